@@ -1,0 +1,20 @@
+# calc_add_gtest(<name> SOURCES <files...> LIBRARIES <targets...>)
+# A GoogleTest executable whose tests ctest lists one by one.
+function(calc_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;DEFINITIONS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120)
+endfunction()
+
+# calc_add_qtest(<name> SOURCES <files...> LIBRARIES <targets...>)
+# A Qt Test executable, run headless on the offscreen platform at 96 dpi.
+function(calc_add_qtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;DEFINITIONS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} Qt6::Test)
+  target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=1")
+endfunction()
