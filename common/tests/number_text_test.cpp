@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 
@@ -66,7 +67,7 @@ TEST(FormatNumber, UsesTheGivenSeparatorWhateverItsLength) {
     const std::string text = FormatNumber(tiny, ",");
     EXPECT_EQ(text.substr(0, 2), "0,");
     EXPECT_EQ(text.substr(text.size() - 15), "494065645841247");
-    EXPECT_EQ(text.size(), 2 + 323 + 15 - 1);
+    EXPECT_EQ(text.size(), 2u + 323 + 15);  // "0," then 323 zeros
 }
 
 struct ParseCase {
@@ -125,14 +126,17 @@ TEST(ParseNumber, RefusesEveryOtherTextWithTheTextInTheMessage) {
 }
 
 TEST(NumberText, IgnoresTheCLibraryLocale) {
-    // Under a locale with a comma, printf and strtod change their separator;
-    // the number text must not.
-    const char* chosen = nullptr;
-    for (const char* name : {"ru_RU.UTF-8", "de_DE.UTF-8", "C.UTF-8"})
-        if ((chosen = std::setlocale(LC_ALL, name))) break;
+    // Under a Russian C locale printf and strtod switch to a comma; the
+    // number text must go on using only the separator it is given.
+    if (!std::setlocale(LC_ALL, "ru_RU.UTF-8")) GTEST_SKIP() << "the ru_RU.UTF-8 locale is not installed";
+    char printed[16];
+    std::snprintf(printed, sizeof printed, "%.1f", 10.5);
+    EXPECT_STREQ(printed, "10,5");  // the locale is really in force
     EXPECT_EQ(FormatNumber(10.5, "."), "10.5");
+    EXPECT_EQ(FormatNumber(10.5, ","), "10,5");
     EXPECT_EQ(ParseNumber("10.5", "."), 10.5);
     EXPECT_EQ(ParseNumber("10,5", ","), 10.5);
+    EXPECT_THROW(ParseNumber("10,5", "."), ConversionError);
     std::setlocale(LC_ALL, "C");
 }
 

@@ -58,12 +58,14 @@ TEST(Count, GivesTheWorkedResults) {
         const Results r = Count(pair.voltage, pair.current, TellingCatalogue(), ",");
         EXPECT_EQ(r.inputVoltage, pair.inputVoltage);
         EXPECT_EQ(r.filterCapacitance, pair.capacitance);
-        // The bounds are the binary64 values the cuts produce, which are the
-        // nearest binary64 to the decimals given (or exactly them).
-        EXPECT_EQ(r.currentWindowMin, pair.currentMin);
-        EXPECT_EQ(r.currentWindowMax, pair.currentMax);
-        EXPECT_EQ(r.voltageWindowMin, pair.voltageMin);
-        EXPECT_EQ(r.voltageWindowMax, pair.voltageMax);
+        // The bounds are binary64 values off the decimals by the cuts' and
+        // products' roundings (0.09 × 5 is not the binary64 nearest 0.45), so
+        // they are compared as the decimals they stand for.
+        auto decimal = [](double v) { return common::FormatNumber(v, "."); };
+        EXPECT_EQ(decimal(r.currentWindowMin), decimal(pair.currentMin));
+        EXPECT_EQ(decimal(r.currentWindowMax), decimal(pair.currentMax));
+        EXPECT_EQ(decimal(r.voltageWindowMin), decimal(pair.voltageMin));
+        EXPECT_EQ(decimal(r.voltageWindowMax), decimal(pair.voltageMax));
         EXPECT_EQ(r.diodeTypes, pair.types);
     }
 }
