@@ -29,18 +29,7 @@ constexpr bool kHaveX87 =
         if (!kHaveX87) GTEST_SKIP() << "long double is not the x87 extended format"; \
     } while (false)
 
-// The random comparisons take most of the run; the sanitizer builds are far
-// slower per operation, so they check fewer pairs.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-#define EXTENDED80_TEST_SANITIZED 1
-#endif
-#endif
-#if defined(CALC_SANITIZED) || defined(__SANITIZE_ADDRESS__) || defined(EXTENDED80_TEST_SANITIZED)
-constexpr int kRandomCount = 200'000;
-#else
-constexpr int kRandomCount = 1'000'000;
-#endif
+constexpr int kRandomCount = 1'000'000;  // per operation and operand source
 
 // The 80-bit encoding: sign in bit 15 of signExponent, biased exponent below.
 struct Bits {
