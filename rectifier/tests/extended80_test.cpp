@@ -495,6 +495,8 @@ struct RandomCase {
     Source source;
 };
 
+void PrintTo(const RandomCase& c, std::ostream* out) { *out << c.op << ' ' << Name(c.source); }
+
 class Extended80RandomOperands : public testing::TestWithParam<RandomCase> {};
 
 TEST_P(Extended80RandomOperands, MatchTheX87Unit) {
