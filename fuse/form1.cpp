@@ -1,0 +1,141 @@
+#include "fuse/form1.h"
+
+#include "common/error_box.h"
+#include "fuse/calculation.h"
+#include "ui_form1.h"
+
+#include <QComboBox>
+#include <QIcon>
+#include <QLocale>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSignalBlocker>
+
+#include <string_view>
+
+namespace fuse {
+namespace {
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Appends the entries at the end of the list, in order. An empty QComboBox
+// selects its first entry by itself as soon as one is added, and would raise
+// the click handler while the list is still being filled; the lists here stay
+// without a selection until Form_Load sets one, so that each list's click is
+// raised by that setting and by nothing before it.
+template <class Entries>
+void AppendEntries(QComboBox* list, const Entries& entries) {
+    const QSignalBlocker quiet(list);
+    const int selected = list->currentIndex();
+    for (const auto& entry : entries) list->addItem(ToQString(entry));
+    list->setCurrentIndex(selected);
+}
+
+}  // namespace
+
+Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>()) {
+    ui->setupUi(this);
+    // A fixed single border with the close box and the system menu only:
+    // neither minimise nor maximise (the fixed size in form1.ui already keeps
+    // the user from resizing).
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    // One icon in two sizes; the window manager picks the one it draws.
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/fuse/images/icon_16.xpm"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/fuse/images/icon_32.xpm"), QSize(32, 32));
+    setWindowIcon(icon);
+
+    DecimalSeparator = QLocale().decimalPoint().toStdString();
+
+    // currentIndexChanged, unlike activated, is also raised when code sets the
+    // selection, which Form_Load relies on.
+    connect(ui->Combo1, &QComboBox::currentIndexChanged, this, common::Guard(this, [this] { Combo1_Click(); }));
+    connect(ui->Combo2, &QComboBox::currentIndexChanged, this, common::Guard(this, [this] { Combo2_Click(); }));
+    connect(ui->Combo3, &QComboBox::currentIndexChanged, this, common::Guard(this, [this] { Combo3_Click(); }));
+    connect(ui->Combo4, &QComboBox::currentIndexChanged, this, common::Guard(this, [this] { Combo4_Click(); }));
+
+    common::Guard(this, [this] { Form_Load(); })();
+}
+
+Form1::~Form1() = default;
+
+void Form1::showEvent(QShowEvent* event) {
+    // Centred on the screen when first shown, as the program's only window has
+    // no owner to centre over. Where the window manager has not framed the
+    // window yet, its frame is taken to be the client area.
+    if (!centred_ && !event->spontaneous()) {
+        centred_ = true;
+        if (const QScreen* where = screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(where->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void Form1::Form_Load() {
+    FormReady = 0;
+    AppendEntries(ui->Combo1, kModes);
+    AppendEntries(ui->Combo2, DiameterList(DecimalSeparator));
+    AppendEntries(ui->Combo3, CurrentList(DecimalSeparator));
+    AppendEntries(ui->Combo4, kMaterials);
+    // Each setting raises that list's click handler before it returns; with
+    // FormReady still 0 only Combo1_Click's mode switch has an effect.
+    ui->Combo1->setCurrentIndex(static_cast<int>(kDefaultModeIndex));
+    ui->Combo2->setCurrentIndex(static_cast<int>(kDefaultDiameterIndex));
+    ui->Combo3->setCurrentIndex(static_cast<int>(kDefaultCurrentIndex));
+    ui->Combo4->setCurrentIndex(static_cast<int>(kDefaultMaterialIndex));
+    FormReady = 1;
+    Combo1_Click();
+}
+
+// The mode switch: the input of the quantity being computed is disabled with
+// its label, and that label's caption and unit become the result's.
+void Form1::Combo1_Click() {
+    if (ui->Combo1->currentText() == ToQString(kModeDiameter)) {
+        ui->Combo3->setEnabled(true);
+        ui->Label4->setEnabled(true);
+        ui->Combo2->setEnabled(false);
+        ui->Label2->setEnabled(false);
+        ui->Label8->setText(ui->Label2->text());
+        ui->Label7->setText(ui->Label5->text());
+    } else {
+        ui->Combo3->setEnabled(false);
+        ui->Label4->setEnabled(false);
+        ui->Combo2->setEnabled(true);
+        ui->Label2->setEnabled(true);
+        ui->Label8->setText(ui->Label4->text());
+        ui->Label7->setText(ui->Label6->text());
+    }
+    if (FormReady == 1) Calculate();
+}
+
+void Form1::Combo2_Click() {
+    if (FormReady == 1) Calculate();
+}
+
+void Form1::Combo3_Click() {
+    if (FormReady == 1) Calculate();
+}
+
+void Form1::Combo4_Click() {
+    if (FormReady == 1) Calculate();
+}
+
+// A list without a selection gives an empty text, which does not convert: the
+// ConversionError goes up through the handler's Guard to the error box.
+void Form1::Calculate() {
+    ++calculateRuns_;
+    const std::string current = ui->Combo3->currentText().toStdString();
+    const std::string diameter = ui->Combo2->currentText().toStdString();
+    const std::string material = ui->Combo4->currentText().toStdString();
+    const std::string mode = ui->Combo1->currentText().toStdString();
+    ui->Text1->setText(ToQString(fuse::Calculate(mode, diameter, current, material, DecimalSeparator)));
+}
+
+}  // namespace fuse

@@ -1,0 +1,21 @@
+// Предохранитель: the fuse-wire calculator. The window is the program: creating
+// it fills the lists and computes the first result, closing it ends the run.
+
+#include "common/error_box.h"
+#include "common/window_font.h"
+#include "fuse/form1.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    // The task-bar text and the caption of the error box.
+    QApplication::setApplicationDisplayName(QStringLiteral("Предохранитель"));
+    common::InstallWindowFontSubstitutes();
+    // An error that escapes a handler ends the program once its box is closed.
+    common::SetAfterError(common::AfterError::EndProgram);
+
+    fuse::Form1 form;
+    form.show();
+    return common::RunEventLoop();
+}
