@@ -43,14 +43,6 @@ std::size_t FractionDigits(std::string_view text) {
     return at == std::string_view::npos ? 0 : text.size() - at - kComma.size();
 }
 
-// The sanitizer build walks a fraction of the voltage ladder to keep its run
-// moderate; every other build walks all of it.
-#ifdef CALC_SANITIZED
-constexpr std::size_t kVoltageStride = 8;
-#else
-constexpr std::size_t kVoltageStride = 1;
-#endif
-
 // --- The reference itself --------------------------------------------------------
 
 TEST(ReferenceArithmetic, KnowsTheBinaryConstants) {
@@ -189,7 +181,7 @@ TEST(ExhaustiveRectifier, EveryLadderPairAgreesWithTheExactEvaluation) {
     auto mismatch = [&](const std::string& what) {
         if (++mismatches <= 10) ADD_FAILURE() << what;
     };
-    for (std::size_t vi = 0; vi < voltages.size(); vi += kVoltageStride) {
+    for (std::size_t vi = 0; vi < voltages.size(); ++vi) {
         for (std::size_t ci = 0; ci < currents.size(); ++ci) {
             const std::string where = voltages[vi] + " V, " + currents[ci] + " A: ";
             const Window& vw = voltageWindows[vi];

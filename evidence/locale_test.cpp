@@ -25,14 +25,6 @@ namespace {
 
 constexpr std::string_view kPoint = ".";
 
-// The sanitizer build recalculates a fraction of the rectifier pairs per
-// separator; every other build recalculates all of them.
-#ifdef CALC_SANITIZED
-constexpr std::size_t kVoltageStride = 8;
-#else
-constexpr std::size_t kVoltageStride = 1;
-#endif
-
 // The point-separator text written with another separator.
 std::string WithSeparator(std::string_view text, std::string_view separator) {
     std::string result;
@@ -184,7 +176,7 @@ TEST(EveryLocale, RecalculatesEverySelectionUnderEachSeparator) {
 
     // The results with the point, once.
     std::vector<rectifier::Results> rectifierPoint;
-    for (std::size_t v = 0; v < point.voltages.size(); v += kVoltageStride)
+    for (std::size_t v = 0; v < point.voltages.size(); ++v)
         for (const std::string& current : point.currents)
             rectifierPoint.push_back(rectifier::Count(point.voltages[v], current, catalogue, kPoint));
     std::vector<std::string> fusePoint;
@@ -199,7 +191,7 @@ TEST(EveryLocale, RecalculatesEverySelectionUnderEachSeparator) {
         const Lists lists = ListsWith(utf8);
         ExpectSameLists(lists, utf8, "separator \"" + utf8 + "\"");
         std::size_t i = 0;
-        for (std::size_t v = 0; v < lists.voltages.size(); v += kVoltageStride) {
+        for (std::size_t v = 0; v < lists.voltages.size(); ++v) {
             for (std::size_t c = 0; c < lists.currents.size(); ++c, ++i) {
                 const std::string where = "\"" + utf8 + "\", " + lists.voltages[v] + " V, " + lists.currents[c] + " A";
                 try {
