@@ -1,0 +1,52 @@
+#include "common/window_placement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QtTest>
+
+class WindowPlacementTest : public QObject {
+    Q_OBJECT
+private slots:
+    void centredOrigin_data();
+    void centredOrigin();
+    void centresTheFrameOnThePrimaryScreenOnce();
+};
+
+void WindowPlacementTest::centredOrigin_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QPoint>("origin");
+    QTest::newRow("even") << QSize(1024, 768) << QSize(304, 208) << QPoint(360, 280);
+    QTest::newRow("fraction dropped") << QSize(1024, 768) << QSize(305, 209) << QPoint(359, 279);
+    QTest::newRow("exactly the screen") << QSize(640, 480) << QSize(640, 480) << QPoint(0, 0);
+    QTest::newRow("wider than the screen") << QSize(300, 480) << QSize(305, 209) << QPoint(0, 135);
+    QTest::newRow("taller than the screen") << QSize(1024, 150) << QSize(304, 209) << QPoint(360, 0);
+}
+
+void WindowPlacementTest::centredOrigin() {
+    QFETCH(QSize, screen);
+    QFETCH(QSize, frame);
+    QFETCH(QPoint, origin);
+    QCOMPARE(common::CentredOrigin(screen, frame), origin);
+}
+
+void WindowPlacementTest::centresTheFrameOnThePrimaryScreenOnce() {
+    QWidget window;
+    window.setFixedSize(298, 178);
+    common::CentreWhenFirstShown(&window);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    QCOMPARE(window.frameGeometry().topLeft(), common::CentredOrigin(screen, window.frameGeometry().size()));
+
+    // Shown again later, it stays where it is.
+    window.move(10, 20);
+    window.hide();
+    window.show();
+    QCOMPARE(window.frameGeometry().topLeft(), QPoint(10, 20));
+}
+
+QTEST_MAIN(WindowPlacementTest)
+#include "window_placement_test.moc"

@@ -1,0 +1,23 @@
+#pragma once
+// Both calculators open their only window centred on the primary screen. The
+// rule works on the window's outer size, frame included:
+//   left = (screen width - frame width) / 2, top = (screen height - frame height) / 2,
+// the fraction dropped and 0 where the window is larger than the screen.
+
+#include <QPoint>
+#include <QSize>
+
+class QWidget;
+
+namespace common {
+
+QPoint CentredOrigin(QSize screen, QSize frame);
+
+// Centres `window` by CentredOrigin when it is first shown and never again.
+// On X11 the frame's size is known only once the window manager has framed the
+// mapped window, so the position taken at the first show (by the client size)
+// is corrected once, at the window's first activation, if the frame turned out
+// to be larger. Call before the window is first shown.
+void CentreWhenFirstShown(QWidget* window);
+
+}  // namespace common

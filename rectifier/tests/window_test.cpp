@@ -1,0 +1,617 @@
+// The rectifier window, driven through its own controls the way a user drives
+// it: keys and mouse clicks on the lists, Tab between the controls.
+
+#include "common/window_font.h"
+#include "rectifier/calculation.h"
+#include "rectifier/diode_catalogue.h"
+#include "rectifier/tform1.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Расчёт выпрямителя");
+
+QStringList Entries(const QComboBox* box) {
+    QStringList entries;
+    for (int i = 0; i < box->count(); ++i) entries << box->itemText(i);
+    return entries;
+}
+
+// What the core recommends for the inputs, as the window should list it.
+QStringList CoreTypes(const QString& voltage, const QString& current, const QString& separator) {
+    QStringList types;
+    for (const std::string& type : rectifier::Count(voltage.toStdString(), current.toStdString(),
+                                                    rectifier::BuiltInCatalogue(), separator.toStdString())
+                                       .diodeTypes)
+        types << QString::fromStdString(type);
+    return types;
+}
+
+// True when `part` occurs in `whole` in the same order, other entries between.
+bool InOrder(const QStringList& part, const QStringList& whole) {
+    qsizetype at = 0;
+    for (const QString& entry : part) {
+        at = whole.indexOf(entry, at);
+        if (at < 0) return false;
+        ++at;
+    }
+    return true;
+}
+
+QColor Background(const QWidget* window) { return window->palette().color(QPalette::Window); }
+
+}  // namespace
+
+class RectifierWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startsWithTheDefaultsCalculated();
+    void controlsStandWhereTheLayoutPutsThem_data();
+    void controlsStandWhereTheLayoutPutsThem();
+    void labelsShowTheirWholeText_data();
+    void labelsShowTheirWholeText();
+    void windowIsFixedAndCentred();
+    void listsOnlyOfferAChoiceAndFieldsOnlyCopy();
+    void tabVisitsTheControlsInOrder();
+    void userChoiceRunsCountOnce_data();
+    void userChoiceRunsCountOnce();
+    void noChangeOfSelectionRunsNothing();
+    void activationFillsTheListsOnce();
+    void conversionErrorShowsTheBoxAndTheWindowGoesOn();
+    void separatorChangeRewritesTheLists();
+    void showsTheSchematicAndTheIcon();
+    void scaledWindowIsWhole();
+
+private:
+    template <class T>
+    T* Control(const char* name) const {
+        T* control = form_->findChild<T*>(QString::fromLatin1(name));
+        if (!control) qFatal("no control %s", name);
+        return control;
+    }
+    QComboBox* Box(const char* name) const { return Control<QComboBox>(name); }
+
+    // Opens the list with a click on the closed box and clicks entry `index`.
+    void ChooseWithMouse(QComboBox* box, int index);
+    // Runs `action`, which is to raise the error box, and returns what it showed.
+    struct Shown { QString text, caption; QMessageBox::Icon icon; int buttons; QWidget* owner; };
+    std::optional<Shown> ErrorBoxOf(const std::function<void()>& action);
+
+    std::unique_ptr<TForm1> form_;
+};
+
+void RectifierWindowTest::initTestCase() {
+    QApplication::setApplicationDisplayName(kTitle);
+    common::InstallWindowFontSubstitutes();
+}
+
+void RectifierWindowTest::init() {
+    // The Russian locale that the lists are written for, whatever this
+    // machine's; a test that changes it changes it back here.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void RectifierWindowTest::cleanup() { form_.reset(); }
+
+void RectifierWindowTest::startsWithTheDefaultsCalculated() {
+    const QComboBox* voltage = Box("ComboBox1");
+    QCOMPARE(voltage->count(), 241);
+    QCOMPARE(voltage->currentIndex(), 22);
+    QCOMPARE(voltage->currentText(), QStringLiteral("12"));
+    QCOMPARE(Entries(voltage).mid(17, 5), QStringList({"9,5", "10", "10,5", "10", "11"}));
+    QCOMPARE(voltage->itemText(240), QStringLiteral("1000"));
+
+    const QComboBox* current = Box("ComboBox2");
+    QCOMPARE(current->count(), 119);
+    QCOMPARE(current->currentIndex(), 19);
+    QCOMPARE(current->currentText(), QStringLiteral("1"));
+    const QStringList entries = Entries(current);
+    QCOMPARE(entries.mid(17, 4), QStringList({"0,9", "0,95", "1", "1,1"}));
+    QCOMPARE(entries.mid(58, 3), QStringList({"4,9", "5", "10"}));
+    QCOMPARE(entries.mid(77, 3), QStringList({"95", "100", "110"}));
+    QCOMPARE(entries.last(), QStringLiteral("500"));
+
+    QCOMPARE(Control<QLineEdit>("Edit1")->text(), QStringLiteral("15,6"));
+    QCOMPARE(Control<QLineEdit>("Edit2")->text(), QStringLiteral("2666"));
+    const QComboBox* types = Box("ComboBox3");
+    QCOMPARE(Entries(types), CoreTypes("12", "1", ","));
+    QVERIFY(InOrder({"2Д202В", "2Д202Д", "КД202А", "КД202Б", "КД202Г", "КД202Е", "КЦ402Е"}, Entries(types)));
+    QCOMPARE(types->currentIndex(), 0);
+
+    QCOMPARE(form_->countRuns(), 1);
+    QCOMPARE(QApplication::focusWidget(), Box("ComboBox1"));
+    QCOMPARE(form_->windowTitle(), kTitle);
+}
+
+void RectifierWindowTest::controlsStandWhereTheLayoutPutsThem_data() {
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    const auto row = [](const char* name, const char* container, int left, int top, int width, int height,
+                        const char* text) {
+        QTest::newRow(name) << QString::fromLatin1(container) << QRect(left, top, width, height)
+                            << QString::fromUtf8(text);
+    };
+    row("Image1", "Form1", 184, 5, 113, 73, "");
+    row("GroupBox1", "Form1", 0, 0, 177, 73, "Исходные данные");
+    row("Label1", "GroupBox1", 8, 20, 84, 13, "Напряжение, Uн");
+    row("Label2", "GroupBox1", 8, 44, 83, 13, "Ток нагрузки, Iн");
+    row("Label3", "GroupBox1", 164, 20, 7, 13, "В");
+    // 1 pixel wider than the layout's 7: on a screen scaled by 2 the
+    // substitute font's "А" reaches into the eighth pixel.
+    row("Label4", "GroupBox1", 164, 44, 8, 13, "А");
+    row("ComboBox1", "GroupBox1", 99, 16, 62, 21, "");
+    row("ComboBox2", "GroupBox1", 99, 40, 62, 21, "");
+    row("GroupBox2", "Form1", 0, 80, 297, 97, "Результат расчёта");
+    // 2 pixels wider than the layout's 132: the substitute font writes this
+    // caption 133.4 pixels wide, and at 132 its last letter is cut.
+    row("Label5", "GroupBox2", 8, 20, 134, 13, "Входное напряжение, Uвх");
+    row("Label6", "GroupBox2", 8, 70, 157, 13, "Рекомендуемый тип диодов, D");
+    row("Label7", "GroupBox2", 8, 45, 177, 13, "Ёмкость конденсатора фильтра, C");
+    row("Label8", "GroupBox2", 264, 21, 7, 13, "В");
+    row("Label9", "GroupBox2", 264, 45, 22, 13, "мкф");
+    row("Edit1", "GroupBox2", 192, 16, 65, 21, "");
+    row("Edit2", "GroupBox2", 192, 41, 65, 21, "");
+    row("ComboBox3", "GroupBox2", 192, 66, 97, 21, "");
+}
+
+void RectifierWindowTest::controlsStandWhereTheLayoutPutsThem() {
+    QFETCH(QString, container);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    const QWidget* control = form_->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget()->objectName(), container);
+    QCOMPARE(control->geometry(), geometry);
+    QVERIFY(control->isVisible());
+    if (const auto* label = qobject_cast<const QLabel*>(control); label && !text.isEmpty())
+        QCOMPARE(label->text(), text);
+    if (const auto* frame = qobject_cast<const QGroupBox*>(control)) QCOMPARE(frame->title(), text);
+    // Only the lists and the fields take the focus.
+    const bool takesFocus = qobject_cast<const QComboBox*>(control) || qobject_cast<const QLineEdit*>(control);
+    QCOMPARE(control->focusPolicy() != Qt::NoFocus, takesFocus);
+}
+
+void RectifierWindowTest::labelsShowTheirWholeText_data() {
+    QTest::addColumn<QString>("neighbour");  // empty: the frame's right edge
+    QTest::newRow("Label1") << "ComboBox1";
+    QTest::newRow("Label2") << "ComboBox2";
+    QTest::newRow("Label3") << "";
+    QTest::newRow("Label4") << "";
+    QTest::newRow("Label5") << "Edit1";
+    QTest::newRow("Label6") << "ComboBox3";
+    QTest::newRow("Label7") << "Edit2";
+    QTest::newRow("Label8") << "";
+    QTest::newRow("Label9") << "";
+}
+
+void RectifierWindowTest::labelsShowTheirWholeText() {
+    QFETCH(QString, neighbour);
+    QCOMPARE(form_->logicalDpiX(), 96);
+    const QLabel* label = Control<QLabel>(QTest::currentDataTag());
+    // The substitute is the one the layout was checked with, not a fallback.
+    QCOMPARE(QFontInfo(label->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(label->font().pointSize(), 8);
+
+    // The text ends before the control to its right.
+    const int textRight = label->x() + QFontMetrics(label->font()).horizontalAdvance(label->text());
+    const QWidget* frame = label->parentWidget();
+    const int limit = neighbour.isEmpty() ? frame->contentsRect().right() + 1
+                                          : frame->findChild<QWidget*>(neighbour)->x();
+    QVERIFY2(textRight <= limit, qPrintable(QStringLiteral("%1 ends at %2, beyond %3")
+                                                .arg(label->text()).arg(textRight).arg(limit)));
+    QVERIFY(label->geometry().right() < limit);
+
+    // Drawn without the label's edge, at this screen's scale, the text leaves
+    // no ink right of the label's width: the label cuts none of it off. The
+    // faint edge of antialiasing (under a quarter of full ink) is no letter.
+    const qreal factor = form_->devicePixelRatioF();
+    const QRect room(0, 0, label->width() + 20, label->height());
+    QPixmap canvas(room.size() * factor);
+    canvas.setDevicePixelRatio(factor);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        painter.setFont(label->font());
+        painter.setPen(Qt::black);
+        painter.drawText(room, static_cast<int>(label->alignment()), label->text());
+    }
+    const QImage ink = canvas.toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < ink.height(); ++y)
+        for (int x = qCeil(label->width() * factor); x < ink.width(); ++x)
+            if (qGray(ink.pixel(x, y)) < 192)
+                QFAIL(qPrintable(QStringLiteral("%1 is cut off at scale %2").arg(label->text()).arg(factor)));
+}
+
+void RectifierWindowTest::windowIsFixedAndCentred() {
+    QCOMPARE(form_->size(), QSize(298, 178));
+    QCOMPARE(form_->minimumSize(), QSize(298, 178));
+    QCOMPARE(form_->maximumSize(), QSize(298, 178));
+    const Qt::WindowFlags flags = form_->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const QRect frame = form_->frameGeometry();
+    QCOMPARE(frame.left(), (screen.width() - frame.width()) / 2);
+    QCOMPARE(frame.top(), (screen.height() - frame.height()) / 2);
+
+    // The background is the button face, as on the classic dialog windows.
+    QCOMPARE(Background(form_.get()), form_->palette().color(QPalette::Button));
+}
+
+void RectifierWindowTest::listsOnlyOfferAChoiceAndFieldsOnlyCopy() {
+    for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox3"}) {
+        const QComboBox* box = Box(name);
+        QVERIFY(!box->isEditable());
+        QVERIFY(!box->lineEdit());
+        QCOMPARE(box->maxVisibleItems(), 8);
+    }
+    // An open list shows 8 entries and a scroll bar for the rest.
+    QComboBox* voltage = Box("ComboBox1");
+    voltage->showPopup();
+    QAbstractItemView* view = voltage->view();
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    QCOMPARE(view->viewport()->height() / view->sizeHintForRow(0), 8);
+    voltage->hidePopup();
+
+    for (const char* name : {"Edit1", "Edit2"}) {
+        QLineEdit* field = Control<QLineEdit>(name);
+        const QString before = field->text();
+        QVERIFY(field->isReadOnly());
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("9"));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QCOMPARE(field->text(), before);
+        QTest::keySequence(field, QKeySequence::SelectAll);
+        QTest::keySequence(field, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), before);
+        QTest::keySequence(field, QKeySequence::Paste);
+        QCOMPARE(field->text(), before);
+    }
+}
+
+void RectifierWindowTest::tabVisitsTheControlsInOrder() {
+    const QStringList order = {"ComboBox2", "Edit1", "Edit2", "ComboBox3", "ComboBox1"};
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("ComboBox1"));
+    for (const QString& next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+    for (qsizetype i = order.size() - 2; i >= -1; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), i >= 0 ? order[i] : order.last());
+    }
+    QCOMPARE(form_->countRuns(), 1);  // moving the focus calculates nothing
+}
+
+void RectifierWindowTest::ChooseWithMouse(QComboBox* box, int index) {
+    QTest::mouseClick(box, Qt::LeftButton);
+    QAbstractItemView* view = box->view();
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    const QModelIndex entry = view->model()->index(index, 0);
+    view->scrollTo(entry);
+    const QPoint at = view->visualRect(entry).center();
+    QTest::mouseMove(view->viewport(), at);
+    // The open list ignores a release that comes within the double-click
+    // interval of its opening, taking it for the end of the opening click.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(!view->window()->isVisible());
+}
+
+void RectifierWindowTest::userChoiceRunsCountOnce_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("input");  // keys, or "mouse:<index>"
+    QTest::addColumn<int>("changes");    // selection changes the input makes
+    QTest::addColumn<QString>("voltage");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("inputVoltage");
+    QTest::addColumn<QString>("capacitance");
+    QTest::addColumn<QStringList>("types");  // in this order among the others
+    const QStringList defaults = {"2Д202В", "2Д202Д", "КД202А", "КД202Б", "КД202Г", "КД202Е", "КЦ402Е"};
+    const QStringList highBand = {"2Д202В", "2Д202Д", "КД202А", "КД202Б", "КД202В",
+                                  "КД202Г", "КД202Д", "КД202Е", "Д242Б"};
+    const QStringList threeAmperes = {"Д10410", "КД202А", "КД202Б", "КД202В", "КД202Г",
+                                      "КД202Д", "КД202Е", "Д242", "Д242А", "Д242Б"};
+    QTest::newRow("Down in the current list") << "ComboBox2" << "Down" << 1 << "12" << "1,1" << "20,4" << "2933"
+                                              << highBand;
+    QTest::newRow("Up in the current list") << "ComboBox2" << "Up" << 1 << "12" << "0,95" << "15,6" << "2533"
+                                            << defaults;
+    QTest::newRow("Home in the current list")
+        << "ComboBox2" << "Home" << 1 << "12" << "0,05" << "9,6" << "133"
+        << QStringList{"2Д101А", "2ДМ101А", "Д11", "2Д925А", "2Д925Б"};
+    QTest::newRow("End in the current list") << "ComboBox2" << "End" << 1 << "12" << "500" << "20,4" << "1333333"
+                                             << QStringList{"Нет"};
+    QTest::newRow("3 typed in the current list") << "ComboBox2" << "3" << 1 << "12" << "3" << "20,4" << "8000"
+                                                 << threeAmperes;
+    QTest::newRow("Up twice in the voltage list") << "ComboBox1" << "Up Up" << 2 << "10" << "1" << "13" << "3200"
+                                                  << defaults;
+    QTest::newRow("2 typed in the voltage list")
+        << "ComboBox1" << "2" << 1 << "20" << "1" << "26" << "1600"
+        << QStringList{"2Д202В", "2Д202Д", "2Д202Ж", "2Д202К", "КД202А", "КД202Б",
+                       "КД202Г", "КД202Е", "КД202И", "КД202Л", "КЦ402Д", "КЦ402Е"};
+    QTest::newRow("mouse on the first 10 V") << "ComboBox1" << "mouse:18" << 1 << "10" << "1" << "13" << "3200"
+                                             << defaults;
+    QTest::newRow("mouse on 0,1 A")
+        << "ComboBox2" << "mouse:1" << 1 << "12" << "0,1" << "15,6" << "266"
+        << QStringList{"2Д101А", "2ДМ101А", "Д11", "Д202", "Д7А", "Д7Б", "Д7В", "2Д925А", "2Д925Б"};
+    QTest::newRow("mouse on 3 A") << "ComboBox2" << "mouse:39" << 1 << "12" << "3" << "20,4" << "8000"
+                                  << threeAmperes;
+}
+
+void RectifierWindowTest::userChoiceRunsCountOnce() {
+    QFETCH(QString, list);
+    QFETCH(QString, input);
+    QFETCH(int, changes);
+    QFETCH(QString, voltage);
+    QFETCH(QString, current);
+    QFETCH(QString, inputVoltage);
+    QFETCH(QString, capacitance);
+    QFETCH(QStringList, types);
+
+    QComboBox* box = Box(qPrintable(list));
+    box->setFocus();
+    if (input.startsWith(QStringLiteral("mouse:"))) {
+        ChooseWithMouse(box, input.mid(6).toInt());
+    } else {
+        for (const QString& key : input.split(u' ')) {
+            if (key.size() == 1)
+                QTest::keyClick(box, key[0].toLatin1());
+            else
+                QTest::keyClick(box, key == u"Up" ? Qt::Key_Up : key == u"Down" ? Qt::Key_Down
+                                     : key == u"Home"                          ? Qt::Key_Home
+                                                                               : Qt::Key_End);
+        }
+    }
+    QCOMPARE(form_->countRuns(), 1 + changes);
+    QCOMPARE(Box("ComboBox1")->currentText(), voltage);
+    QCOMPARE(Box("ComboBox2")->currentText(), current);
+    QCOMPARE(Control<QLineEdit>("Edit1")->text(), inputVoltage);
+    QCOMPARE(Control<QLineEdit>("Edit2")->text(), capacitance);
+    const QComboBox* recommended = Box("ComboBox3");
+    QCOMPARE(Entries(recommended), CoreTypes(voltage, current, ","));
+    QVERIFY(InOrder(types, Entries(recommended)));
+    QCOMPARE(recommended->currentIndex(), 0);
+}
+
+void RectifierWindowTest::noChangeOfSelectionRunsNothing() {
+    QComboBox* voltage = Box("ComboBox1");
+    QComboBox* current = Box("ComboBox2");
+    QComboBox* recommended = Box("ComboBox3");
+    QLineEdit* edit1 = Control<QLineEdit>("Edit1");
+
+    // Re-choosing the selected entry with the mouse.
+    ChooseWithMouse(voltage, 22);
+    QCOMPARE(voltage->currentIndex(), 22);
+    QCOMPARE(form_->countRuns(), 1);
+
+    // Keys that find nothing to move to.
+    QTest::keyClick(current, Qt::Key_End);
+    QCOMPARE(form_->countRuns(), 2);
+    QTest::keyClick(current, Qt::Key_End);
+    QTest::keyClick(current, Qt::Key_Down);
+    QCOMPARE(form_->countRuns(), 2);
+
+    // A selection set by code.
+    voltage->setCurrentIndex(5);
+    current->setCurrentIndex(3);
+    QCOMPARE(form_->countRuns(), 2);
+    QCOMPARE(edit1->text(), QStringLiteral("20,4"));
+
+    // Choosing a recommended type, by keyboard and by mouse, changes nothing else.
+    current->setCurrentIndex(19);
+    QTest::keyClick(current, Qt::Key_Down);  // 1,1 A: several types to choose from
+    QCOMPARE(form_->countRuns(), 3);
+    const QString edit2 = Control<QLineEdit>("Edit2")->text();
+    QVERIFY(recommended->count() > 2);
+    QTest::keyClick(recommended, Qt::Key_Down);
+    QCOMPARE(recommended->currentIndex(), 1);
+    ChooseWithMouse(recommended, 2);
+    QCOMPARE(recommended->currentIndex(), 2);
+    QCOMPARE(form_->countRuns(), 3);
+    QCOMPARE(Control<QLineEdit>("Edit2")->text(), edit2);
+
+    // The next recalculation selects the first type again.
+    QTest::keyClick(voltage, Qt::Key_Down);
+    QCOMPARE(form_->countRuns(), 4);
+    QCOMPARE(recommended->currentIndex(), 0);
+}
+
+void RectifierWindowTest::activationFillsTheListsOnce() {
+    QWidget other;
+    other.show();
+    for (int round = 0; round < 2; ++round) {
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    }
+    form_->showMinimized();
+    QTRY_VERIFY(form_->isMinimized());
+    form_->showNormal();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+
+    QCOMPARE(Box("ComboBox1")->count(), 241);
+    QCOMPARE(Box("ComboBox2")->count(), 119);
+    QCOMPARE(form_->countRuns(), 1);
+}
+
+std::optional<RectifierWindowTest::Shown> RectifierWindowTest::ErrorBoxOf(const std::function<void()>& action) {
+    std::optional<Shown> shown;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        shown = Shown{box->text(), box->windowTitle(), box->icon(), static_cast<int>(box->buttons().size()),
+                      box->parentWidget()};
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start();
+    action();
+    poll.stop();
+    return shown;
+}
+
+void RectifierWindowTest::conversionErrorShowsTheBoxAndTheWindowGoesOn() {
+    QComboBox* voltage = Box("ComboBox1");
+    QLineEdit* edit1 = Control<QLineEdit>("Edit1");
+    QLineEdit* edit2 = Control<QLineEdit>("Edit2");
+    const QStringList types = Entries(Box("ComboBox3"));
+    voltage->setItemText(23, QStringLiteral("13 В"));  // an entry that is no number
+
+    const auto shown = ErrorBoxOf([&] { QTest::keyClick(voltage, Qt::Key_Down); });
+    QVERIFY(shown);
+    QCOMPARE(shown->text, QStringLiteral("'13 В' is not a valid floating point value."));
+    QCOMPARE(shown->caption, kTitle);
+    QCOMPARE(shown->icon, QMessageBox::Critical);
+    QCOMPARE(shown->buttons, 1);
+    QCOMPARE(shown->owner, form_.get());
+    QCOMPARE(form_->countRuns(), 2);
+    // Nothing was written.
+    QCOMPARE(edit1->text(), QStringLiteral("15,6"));
+    QCOMPARE(edit2->text(), QStringLiteral("2666"));
+    QCOMPARE(Entries(Box("ComboBox3")), types);
+
+    // Back in the window (the window manager returns the focus to it), the
+    // lists are still filled once, and it still works.
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QCOMPARE(voltage->count(), 241);
+    QTest::keyClick(voltage, Qt::Key_Down);  // 14 V
+    QCOMPARE(form_->countRuns(), 3);
+    QCOMPARE(edit1->text(), QStringLiteral("18,2"));
+    QCOMPARE(edit2->text(), QStringLiteral("2285"));
+}
+
+void RectifierWindowTest::separatorChangeRewritesTheLists() {
+    const auto changeLocale = [](const QLocale& locale) {
+        QLocale::setDefault(locale);
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(qApp, &change);
+    };
+    QComboBox* voltage = Box("ComboBox1");
+    QComboBox* current = Box("ComboBox2");
+
+    // Another locale with the same separator changes nothing.
+    changeLocale(QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(form_->countRuns(), 1);
+
+    changeLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(form_->countRuns(), 2);
+    QCOMPARE(voltage->currentIndex(), 22);
+    QCOMPARE(current->currentIndex(), 19);
+    QCOMPARE(Entries(voltage).mid(17, 3), QStringList({"9.5", "10", "10.5"}));
+    QCOMPARE(Entries(current).mid(17, 4), QStringList({"0.9", "0.95", "1", "1.1"}));
+    QCOMPARE(voltage->count(), 241);
+    QCOMPARE(current->count(), 119);
+    QCOMPARE(Control<QLineEdit>("Edit1")->text(), QStringLiteral("15.6"));
+    QCOMPARE(Control<QLineEdit>("Edit2")->text(), QStringLiteral("2666"));
+    // The catalogue keeps its commas and is read with them.
+    QCOMPARE(Entries(Box("ComboBox3")), CoreTypes("12", "1", ","));
+
+    // An entry with a fraction, chosen under the new separator, parses.
+    const auto shown = ErrorBoxOf([&] { QTest::keyClick(current, Qt::Key_Down); });
+    QVERIFY(!shown);
+    QCOMPARE(Control<QLineEdit>("Edit1")->text(), QStringLiteral("20.4"));
+
+    changeLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    QCOMPARE(current->currentText(), QStringLiteral("1,1"));
+    QCOMPARE(Control<QLineEdit>("Edit1")->text(), QStringLiteral("20,4"));
+    QCOMPARE(form_->countRuns(), 4);
+}
+
+void RectifierWindowTest::showsTheSchematicAndTheIcon() {
+    const QLabel* image = Control<QLabel>("Image1");
+    QImage schematic(QStringLiteral(":/rectifier/images/schematic.xpm"));
+    QCOMPARE(schematic.size(), QSize(110, 70));
+    schematic = schematic.convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(image->pixmap().toImage().convertToFormat(QImage::Format_RGB32), schematic);
+    QVERIFY(!image->hasScaledContents());
+
+    // What the window shows: the bitmap at the control's top-left, unscaled,
+    // and the window's background in the strips right of it and below it.
+    const QImage shown = form_->grab(image->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), QSize(113, 73));
+    QCOMPARE(shown.copy(0, 0, 110, 70), schematic);
+    const QRgb background = Background(form_.get()).rgb();
+    for (int y = 0; y < 73; ++y)
+        for (int x = 0; x < 113; ++x)
+            if (x >= 110 || y >= 70) QCOMPARE(shown.pixel(x, y), background);
+
+    const QIcon icon = form_->windowIcon();
+    for (int size : {16, 32}) {
+        QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+        const QImage drawn(QStringLiteral(":/rectifier/images/icon_%1.xpm").arg(size));
+        QCOMPARE(drawn.size(), QSize(size, size));
+        QCOMPARE(icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+                 drawn.convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
+// Run by ctest at QT_SCALE_FACTOR 1.5 and 2 as well as at 1, together with
+// labelsShowTheirWholeText.
+void RectifierWindowTest::scaledWindowIsWhole() {
+    const qreal factor = form_->devicePixelRatioF();
+    const QPixmap grab = form_->grab();
+    QCOMPARE(grab.devicePixelRatio(), factor);
+    QCOMPARE(grab.size(), (QSizeF(298, 178) * factor).toSize());
+    if (const QByteArray dir = qgetenv("CALC_GRAB_DIR"); !dir.isEmpty())
+        grab.save(QStringLiteral("%1/rectifier_window_x%2.png").arg(QString::fromLocal8Bit(dir)).arg(factor));
+
+    // Every control lies inside its container, so nothing is cut off.
+    for (const QWidget* control : form_->findChildren<QWidget*>()) {
+        if (!control->isVisible() || control->isWindow()) continue;
+        QVERIFY2(control->parentWidget()->rect().contains(control->geometry()), qPrintable(control->objectName()));
+    }
+
+    // The schematic is drawn without blurring: at the centre of each of its
+    // pixels the screen shows exactly that pixel's colour.
+    const QImage screen = grab.toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage schematic =
+        QImage(QStringLiteral(":/rectifier/images/schematic.xpm")).convertToFormat(QImage::Format_RGB32);
+    const QPoint origin = Control<QLabel>("Image1")->pos();
+    for (int y = 0; y < schematic.height(); ++y)
+        for (int x = 0; x < schematic.width(); ++x) {
+            const QPoint at(static_cast<int>((origin.x() + x + 0.5) * factor),
+                            static_cast<int>((origin.y() + y + 0.5) * factor));
+            if (screen.pixel(at) != schematic.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("schematic pixel (%1, %2) blurred").arg(x).arg(y)));
+        }
+}
+
+QTEST_MAIN(RectifierWindowTest)
+#include "window_test.moc"

@@ -1,0 +1,138 @@
+#include "rectifier/tform1.h"
+
+#include "common/error_box.h"
+#include "common/window_placement.h"
+#include "rectifier/calculation.h"
+#include "rectifier/diode_catalogue.h"
+#include "ui_form1.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QLocale>
+#include <QPalette>
+
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::string LocaleDecimalSeparator() { return QLocale().decimalPoint().toStdString(); }
+
+void Append(QComboBox* box, const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) box->addItem(QString::fromStdString(text));
+}
+
+// Rewrites the entries in place: the selection stays on the same index.
+void Rewrite(QComboBox* box, const std::vector<std::string>& texts) {
+    for (int i = 0; i < box->count() && i < static_cast<int>(texts.size()); ++i)
+        box->setItemText(i, QString::fromStdString(texts[static_cast<std::size_t>(i)]));
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
+    ui_->setupUi(this);
+    // A fixed single border with the system menu, minimise and close, and no
+    // maximise; the fixed size itself comes from form1.ui.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/rectifier/images/icon_16.xpm"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/rectifier/images/icon_32.xpm"), QSize(32, 32));
+    setWindowIcon(icon);
+    UseButtonFaceBackground();
+    common::CentreWhenFirstShown(this);
+
+    decimalSeparator_ = LocaleDecimalSeparator();
+    OnUserSelectionChange(ui_->ComboBox1, &TForm1::ComboBox1Change);
+    OnUserSelectionChange(ui_->ComboBox2, &TForm1::ComboBox2Change);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::UseButtonFaceBackground() {
+    QPalette palette = QApplication::palette(this);
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    setPalette(palette);
+}
+
+// QComboBox::activated is the notification of a choice by the user, with the
+// mouse or the keyboard; a selection set from code emits nothing. It comes
+// also when the user picks the entry that is already selected, which changes
+// nothing and so must not recalculate.
+void TForm1::OnUserSelectionChange(QComboBox* box, void (TForm1::*handler)(QObject*)) {
+    connect(box, &QComboBox::activated, this, [this, box, handler](int index) {
+        int& selected = userSelection_[box];
+        if (index == selected) return;
+        selected = index;
+        common::Guard(this, [this, box, handler] { (this->*handler)(box); })();
+    });
+}
+
+bool TForm1::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+        case QEvent::WindowActivate:
+            // Qt reports every return of the focus to the window (after an
+            // error box, another program, a restore); only the first one
+            // runs FormActivate, so the input lists are filled once per run.
+            if (!activated_) {
+                activated_ = true;
+                common::Guard(this, [this] { FormActivate(this); })();
+            }
+            break;
+        case QEvent::LocaleChange:
+            common::Guard(this, [this] { LocaleChange(); })();
+            break;
+        case QEvent::ApplicationPaletteChange:
+            UseButtonFaceBackground();
+            break;
+        default:
+            break;
+    }
+    return handled;
+}
+
+void TForm1::FormActivate(QObject* /*sender*/) {
+    Append(ui_->ComboBox1, rectifier::VoltageLadder(decimalSeparator_));
+    Append(ui_->ComboBox2, rectifier::CurrentLadder(decimalSeparator_));
+    ui_->ComboBox1->setCurrentIndex(static_cast<int>(rectifier::kDefaultVoltageIndex));
+    ui_->ComboBox2->setCurrentIndex(static_cast<int>(rectifier::kDefaultCurrentIndex));
+    userSelection_[ui_->ComboBox1] = ui_->ComboBox1->currentIndex();
+    userSelection_[ui_->ComboBox2] = ui_->ComboBox2->currentIndex();
+    Count();
+}
+
+void TForm1::ComboBox1Change(QObject* /*sender*/) { Count(); }
+
+void TForm1::ComboBox2Change(QObject* /*sender*/) { Count(); }
+
+void TForm1::Count() {
+    ++countRuns_;
+    // Throws common::ConversionError before anything is written when an input
+    // text does not parse; the error box then reports it and the window keeps
+    // the results it showed.
+    const rectifier::Results results =
+        rectifier::Count(ui_->ComboBox1->currentText().toStdString(), ui_->ComboBox2->currentText().toStdString(),
+                         rectifier::BuiltInCatalogue(), decimalSeparator_);
+    ui_->Edit1->setText(QString::fromStdString(results.inputVoltage));
+    ui_->Edit2->setText(QString::fromStdString(results.filterCapacitance));
+    ui_->ComboBox3->clear();
+    Append(ui_->ComboBox3, results.diodeTypes);
+    ui_->ComboBox3->setCurrentIndex(0);
+}
+
+// The lists were written with the separator in force when they were filled.
+// When the user's settings bring another one, the entries are rewritten with
+// it, at the same selections, and the results recalculated, so that every
+// number on the window reads in the new form and every entry still parses.
+void TForm1::LocaleChange() {
+    const std::string separator = LocaleDecimalSeparator();
+    if (separator == decimalSeparator_) return;
+    decimalSeparator_ = separator;
+    if (!activated_) return;  // FormActivate fills the lists with the new one
+    Rewrite(ui_->ComboBox1, rectifier::VoltageLadder(decimalSeparator_));
+    Rewrite(ui_->ComboBox2, rectifier::CurrentLadder(decimalSeparator_));
+    Count();
+}
