@@ -1,14 +1,16 @@
 #include "fuse/form1.h"
 
 #include "common/error_box.h"
+#include "common/window_placement.h"
 #include "fuse/calculation.h"
 #include "ui_form1.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QIcon>
 #include <QLocale>
-#include <QScreen>
-#include <QShowEvent>
+#include <QPalette>
 #include <QSignalBlocker>
 
 #include <string_view>
@@ -48,6 +50,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
     icon.addFile(QStringLiteral(":/fuse/images/icon_16.xpm"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/fuse/images/icon_32.xpm"), QSize(32, 32));
     setWindowIcon(icon);
+    UseButtonFaceBackground();
+    common::CentreWhenFirstShown(this);
 
     DecimalSeparator = QLocale().decimalPoint().toStdString();
 
@@ -63,19 +67,19 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
 
 Form1::~Form1() = default;
 
-void Form1::showEvent(QShowEvent* event) {
-    // Centred on the screen when first shown, as the program's only window has
-    // no owner to centre over. Where the window manager has not framed the
-    // window yet, its frame is taken to be the client area.
-    if (!centred_ && !event->spontaneous()) {
-        centred_ = true;
-        if (const QScreen* where = screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(where->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
-    QWidget::showEvent(event);
+// The window's background is the system's face colour of buttons and
+// frames, the colour of classic dialog windows, and follows it when the
+// palette changes.
+void Form1::UseButtonFaceBackground() {
+    QPalette palette = QApplication::palette(this);
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    setPalette(palette);
+}
+
+bool Form1::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ApplicationPaletteChange) UseButtonFaceBackground();
+    return handled;
 }
 
 void Form1::Form_Load() {

@@ -13,7 +13,7 @@ QT_BEGIN_NAMESPACE
 namespace Ui {
 class Form1;
 }
-class QShowEvent;
+class QEvent;
 QT_END_NAMESPACE
 
 namespace fuse {
@@ -32,7 +32,7 @@ public:
     std::int16_t IsFormReady() const { return FormReady; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void Form_Load();
@@ -41,6 +41,7 @@ private:
     void Combo3_Click();
     void Combo4_Click();
     void Calculate();
+    void UseButtonFaceBackground();
 
     std::unique_ptr<Ui::Form1> ui;
     // The locale's decimal separator as read at start: the lists are written
@@ -50,7 +51,6 @@ private:
     // raised by Form_Load's own selections must not compute.
     std::int16_t FormReady = 0;
     int calculateRuns_ = 0;
-    bool centred_ = false;
 };
 
 }  // namespace fuse
