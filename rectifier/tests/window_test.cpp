@@ -324,9 +324,6 @@ void RectifierWindowTest::ChooseWithMouse(QComboBox* box, int index) {
     view->scrollTo(entry);
     const QPoint at = view->visualRect(entry).center();
     QTest::mouseMove(view->viewport(), at);
-    // The open list ignores a release that comes within the double-click
-    // interval of its opening, taking it for the end of the opening click.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     QTRY_VERIFY(!view->window()->isVisible());
 }
