@@ -16,8 +16,9 @@ QPoint CentredOrigin(QSize screen, QSize frame);
 // Centres `window` by CentredOrigin when it is first shown and never again.
 // On X11 the frame's size is known only once the window manager has framed the
 // mapped window, so the position taken at the first show (by the client size)
-// is corrected once, at the window's first activation, if the frame turned out
-// to be larger. Call before the window is first shown.
+// is corrected once, as soon as the frame turns out to be larger: at the
+// window's activation or move, or at the latest about two seconds after the
+// show. Call before the window is first shown.
 void CentreWhenFirstShown(QWidget* window);
 
 }  // namespace common
