@@ -11,6 +11,8 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     // The task-bar text and the caption of the error box.
     QApplication::setApplicationDisplayName(QStringLiteral("Предохранитель"));
+    // Lets Wayland docks match the window to its installed menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.powersupplycalc.Fuse"));
     common::InstallWindowFontSubstitutes();
     // An error that escapes a handler ends the program once its box is closed.
     common::SetAfterError(common::AfterError::EndProgram);

@@ -11,6 +11,8 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     // The taskbar text and the caption of error boxes.
     QApplication::setApplicationDisplayName(QStringLiteral("Расчёт выпрямителя"));
+    // Lets Wayland docks match the window to its installed menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.powersupplycalc.Rectifier"));
     common::InstallWindowFontSubstitutes();
     // After an error box the window goes on working.
     common::SetAfterError(common::AfterError::KeepRunning);
