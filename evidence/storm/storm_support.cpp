@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QtTest>
 
@@ -65,6 +66,70 @@ long ResidentKiB() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+namespace {
+
+struct Pass {
+    int actions = 0;
+    int recalculations = 0;
+    double seconds = 0;
+    std::size_t heapAfterWarmUp = 0, heapAtEnd = 0;
+    long residentAfterWarmUp = 0, residentAtEnd = 0;
+};
+
+QString Settle(const Window& window) { return window.settle ? window.settle() : QString(); }
+
+QString RunPass(const Action& act, const Window& window, Pass& pass) {
+    const int runsAtStart = window.runs();
+    QElapsedTimer clock;
+    clock.start();
+    for (int action = 0; action < pass.actions; ++action) {
+        if (action == kWarmUp) {
+            if (const QString wrong = Settle(window); !wrong.isEmpty()) return QStringLiteral("settling: %1").arg(wrong);
+            pass.heapAfterWarmUp = HeapInUse();
+            pass.residentAfterWarmUp = ResidentKiB();
+        }
+        if (const QString wrong = window.checked(act); !wrong.isEmpty())
+            return QStringLiteral("action %1: %2").arg(action).arg(wrong);
+    }
+    if (const QString wrong = Settle(window); !wrong.isEmpty()) return QStringLiteral("settling: %1").arg(wrong);
+    pass.heapAtEnd = HeapInUse();
+    pass.residentAtEnd = ResidentKiB();
+    pass.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    pass.recalculations = window.runs() - runsAtStart;
+    return {};
+}
+
+long long Growth(std::size_t from, std::size_t to) { return static_cast<long long>(to) - static_cast<long long>(from); }
+
+}  // namespace
+
+QString RunStorm(const char* name, int actions, const std::function<Action()>& makeActions, const Window& window) {
+    Pass passes[2];
+    for (int number = 0; number < 2; ++number) {
+        Pass& pass = passes[number];
+        pass.actions = std::max(actions, kWarmUp + kMinMeasuredActions);
+        if (number > 0)
+            if (const QString wrong = window.reopen(); !wrong.isEmpty()) return wrong;
+        if (const QString wrong = RunPass(makeActions(), window, pass); !wrong.isEmpty())
+            return QStringLiteral("%1 storm (seed %2), pass %3, %4").arg(QLatin1String(name)).arg(Seed()).arg(number + 1).arg(wrong);
+    }
+    const Pass& first = passes[0];
+    const Pass& second = passes[1];
+    qInfo("%s storm, seed %u: pass 1 %d actions, %d recalculations, %.1f s; pass 2 %d actions, %d recalculations, "
+          "%.1f s; heap in pass 2 %zu bytes after %d actions, %zu at the end (%+lld), in pass 1 %zu, then %zu "
+          "(%+lld); resident set in pass 2 %ld KiB, then %ld KiB",
+          name, Seed(), first.actions, first.recalculations, first.seconds, second.actions, second.recalculations,
+          second.seconds, second.heapAfterWarmUp, kWarmUp, second.heapAtEnd,
+          Growth(second.heapAfterWarmUp, second.heapAtEnd), first.heapAfterWarmUp, first.heapAtEnd,
+          Growth(first.heapAfterWarmUp, first.heapAtEnd), second.residentAfterWarmUp, second.residentAtEnd);
+    if (second.heapAtEnd > second.heapAfterWarmUp + kHeapTolerance)
+        return QStringLiteral("%1 storm: the heap grew by %2 bytes in pass 2, more than %3")
+            .arg(QLatin1String(name))
+            .arg(second.heapAtEnd - second.heapAfterWarmUp)
+            .arg(kHeapTolerance);
+    return {};
+}
+
 void PressKey(int key, Qt::KeyboardModifiers modifiers) {
     QWidget* focus = QApplication::focusWidget();
     if (!focus) qFatal("no widget has the keyboard focus");
@@ -85,6 +150,24 @@ void TypeText(const QString& text) {
 
 void PauseBeforeWord() { QTest::qSleep(kKeyboardInputInterval + 2); }
 
+QString MoveFocus(bool back, const QList<QWidget*>& chain) {
+    QWidget* from = QApplication::focusWidget();
+    const qsizetype at = chain.indexOf(from);
+    if (at < 0) return QStringLiteral("the focus is on %1, outside the Tab order").arg(from ? from->objectName() : "nothing");
+    QWidget* expected = nullptr;
+    for (qsizetype step = 1; step < chain.size() && !expected; ++step) {
+        QWidget* next = chain[(at + (back ? chain.size() - step : step)) % chain.size()];
+        if (next->isEnabled()) expected = next;
+    }
+    PressKey(back ? Qt::Key_Backtab : Qt::Key_Tab);
+    QWidget* to = QApplication::focusWidget();
+    if (to != expected)
+        return QStringLiteral("%1 from %2 moved the focus to %3, not to %4")
+            .arg(back ? "Backtab" : "Tab", from->objectName(), to ? to->objectName() : QStringLiteral("nothing"),
+                 expected ? expected->objectName() : QStringLiteral("nothing"));
+    return {};
+}
+
 namespace {
 
 bool WaitUntilShown(QAbstractItemView* view) {
@@ -101,6 +184,10 @@ bool ChooseWithMouse(QComboBox* list, int row) {
     QAbstractItemView* view = list->view();
     if (!WaitUntilShown(view)) return false;
     const QModelIndex entry = view->model()->index(row, 0);
+    // Scrolling may show or hide the drop-down's scroll arrows, and the
+    // layout that makes room for them moves the list again once it runs.
+    view->scrollTo(entry);
+    QCoreApplication::processEvents();
     view->scrollTo(entry);
     const QPoint where = view->visualRect(entry).center();
     // The pointer crosses the list on its way to the entry. An open list
@@ -135,50 +222,20 @@ BoxWatcher::BoxWatcher() {
     timer_.start();
 }
 
-void SetUpInputTimings() {
-    QApplication::setKeyboardInputInterval(kKeyboardInputInterval);
-}
-
 namespace {
 
 QtMessageHandler previousHandler = nullptr;
 
-// The offscreen platform says at every opening of a drop-down that it cannot
-// grab the keyboard nor raise the popup; thousands of these would bury the
-// storm's own report, and they say nothing about the window.
 void QuietPopupWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtWarningMsg && (message == QLatin1String("This plugin does not support grabbing the keyboard") ||
-                                 message == QLatin1String("This plugin does not support raise()")))
-        return;
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support "))) return;
     previousHandler(type, context, message);
 }
 
 }  // namespace
 
-QString Report(const char* storm, const Pass& first, const Pass& second) {
-    const auto growth = [](std::size_t from, std::size_t to) {
-        return static_cast<long long>(to) - static_cast<long long>(from);
-    };
-    return QStringLiteral(
-               "%1 storm: first pass %2 actions, %3 recalculations, %4 s; second pass %5 actions, %6 "
-               "recalculations, %7 s; heap of the second pass %8 bytes after %9 actions, %10 at its end (%11); "
-               "resident set %12 KiB, then %13 KiB (first pass: heap %14 -> %15, %16)")
-        .arg(QLatin1String(storm))
-        .arg(first.actions).arg(first.recalculations).arg(first.seconds, 0, 'f', 1)
-        .arg(second.actions).arg(second.recalculations).arg(second.seconds, 0, 'f', 1)
-        .arg(second.heapAfterWarmUp).arg(kWarmUp).arg(second.heapAtEnd)
-        .arg(growth(second.heapAfterWarmUp, second.heapAtEnd))
-        .arg(second.residentAfterWarmUp).arg(second.residentAtEnd)
-        .arg(first.heapAfterWarmUp).arg(first.heapAtEnd).arg(growth(first.heapAfterWarmUp, first.heapAtEnd));
+void SetUp() {
+    QApplication::setKeyboardInputInterval(kKeyboardInputInterval);
+    previousHandler = qInstallMessageHandler(QuietPopupWarnings);
 }
-
-QString HeapVerdict(const Pass& second) {
-    if (second.heapAtEnd <= second.heapAfterWarmUp + kHeapTolerance) return {};
-    return QStringLiteral("the heap grew by %1 bytes in the second pass, more than %2")
-        .arg(second.heapAtEnd - second.heapAfterWarmUp)
-        .arg(kHeapTolerance);
-}
-
-void QuietOffscreenPopupWarnings() { previousHandler = qInstallMessageHandler(QuietPopupWarnings); }
 
 }  // namespace storm

@@ -1,9 +1,8 @@
 #pragma once
 // What both event storms share: the random source, the pieces of user input
-// they are made of, the watch for error boxes, and the heap measurement that
-// shows memory does not grow.
+// they are made of, the watch for error boxes, the two passes of a storm and
+// the heap measurement that shows memory does not grow.
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -11,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <random>
 
 class QComboBox;
@@ -46,46 +46,52 @@ std::size_t HeapInUse();
 // program is started again in its place with GLIBC_TUNABLES turning it off.
 void RunWithoutThreadCache(char** argv);
 // The resident set, in KiB, for the report only: pages once touched stay
-// resident after a free, so the resident set is no measure of a leak.
+// resident after a free (and the sanitizer keeps freed blocks in quarantine),
+// so the resident set is no measure of a leak.
 long ResidentKiB();
+
+// One action of a storm as the user: returns what went wrong in the act itself
+// (a list that did not open), or an empty text.
+using Action = std::function<QString()>;
+
+// What a storm needs of its window.
+struct Window {
+    // Closes the window there is and opens a new one, shown and active;
+    // returns what went wrong, or an empty text.
+    std::function<QString()> reopen;
+    // The window's count of recalculations.
+    std::function<int()> runs;
+    // Carries out an action, lets the window draw what a user would see, and
+    // checks what it shows against the core; returns what differs, or an
+    // empty text.
+    std::function<QString(const Action&)> checked;
+    // Brings the window to the same state before each heap measurement, where
+    // what it holds depends on its state (an open list's drawing area has the
+    // size of its entries); may be empty.
+    std::function<QString()> settle;
+};
 
 // A storm runs its random actions twice, each time on a new window: the
 // first pass fills whatever Qt keeps for the content shown (glyphs in their
 // sub-pixel positions, style pixmaps, text layouts), which grows for tens of
 // thousands of actions as rarer combinations turn up; the second pass, the
-// same actions from the same start, then finds them all in place. Its heap is
+// same actions from the same start, then finds them in place. Its heap is
 // measured after kWarmUp actions, once the new window's drop-downs exist, and
 // again at its end. It may grow by kHeapTolerance, which covers the few
 // allocations alive by chance at either moment (a posted event, a timer's
-// data); every allocation takes at least 16 bytes, and at least
+// data). Every allocation takes at least 16 bytes, and at least
 // kMinMeasuredActions actions are measured, so anything kept once per action,
 // however small, goes over it.
 inline constexpr int kWarmUp = 500;
 inline constexpr std::size_t kHeapTolerance = 24 * 1024;
 inline constexpr int kMinMeasuredActions = 2000;
 
-struct Pass {
-    int actions = 0;
-    int recalculations = 0;
-    double seconds = 0;
-    std::size_t heapAfterWarmUp = 0, heapAtEnd = 0;
-    long residentAfterWarmUp = 0, residentAtEnd = 0;
-};
-
-// Runs `actions` steps, at least kWarmUp + kMinMeasuredActions. Each step acts
-// as the user, lets the window draw and checks it, returning what is wrong or
-// an empty text; `runs` reads the window's count of recalculations. Before
-// each measurement of the heap, `settle` (a step as well) brings the window to
-// the same state both times, where what the window holds depends on its state
-// (an open list's drawing area has the size of its entries). Returns the
-// first failure, with the number of its step.
-template <class Step, class Settle, class Runs>
-QString RunPass(int actions, Pass& pass, Runs&& runs, Step&& step, Settle&& settle);
-
-// The figures of both passes in one line for the test log, and the heap's
-// verdict on the second pass: empty when it stayed within kHeapTolerance.
-QString Report(const char* storm, const Pass& first, const Pass& second);
-QString HeapVerdict(const Pass& second);
+// Runs the storm `name` of `actions` actions a pass (at least kWarmUp +
+// kMinMeasuredActions), makeActions() giving a new, identical sequence for
+// each pass. Logs the figures of both passes; returns the first failure, with
+// the pass and the number of its action, or the heap's growth beyond the
+// bound, or an empty text.
+QString RunStorm(const char* name, int actions, const std::function<Action()>& makeActions, const Window& window);
 
 // Sends one key to the focused widget, as the keyboard does. A text may hold
 // any character, Cyrillic included.
@@ -94,9 +100,15 @@ void TypeText(const QString& text);
 // Keyboard search in a closed list collects the characters typed within the
 // application's keyboard input interval. Before each word the storm waits
 // longer than that interval, as a user pauses between words; the interval is
-// made short so that these pauses cost little.
+// made short so that these pauses cost little. In a slow build the keys of a
+// word may come further apart than that and start new searches; the storm
+// checks whatever the keys chose.
 inline constexpr int kKeyboardInputInterval = 1;
 void PauseBeforeWord();
+// Presses Tab, or Backtab when `back`, and checks that the focus went to the
+// next control of `chain` (the window's Tab order) that is enabled, or the one
+// before. Returns what went wrong, or an empty text.
+QString MoveFocus(bool back, const QList<QWidget*>& chain);
 
 // Opens the list with a click on the closed box and clicks its entry `row`;
 // false when the drop-down did not open or did not close.
@@ -116,36 +128,12 @@ private:
     QStringList seen_;
 };
 
-// Makes the drop-downs accept a click soon after their opening click, and the
-// keyboard search forget a word after kKeyboardInputInterval milliseconds.
-void SetUpInputTimings();
-
-// Drops the two warnings the offscreen platform gives at every opening of a
-// drop-down; call after QTest has installed its own message handler.
-void QuietOffscreenPopupWarnings();
-
-template <class Step, class Settle, class Runs>
-QString RunPass(int actions, Pass& pass, Runs&& runs, Step&& step, Settle&& settle) {
-    pass = Pass{};
-    pass.actions = actions < kWarmUp + kMinMeasuredActions ? kWarmUp + kMinMeasuredActions : actions;
-    const int runsAtStart = runs();
-    QElapsedTimer clock;
-    clock.start();
-    for (int action = 0; action < pass.actions; ++action) {
-        if (action == kWarmUp) {
-            if (const QString wrong = settle(); !wrong.isEmpty()) return QStringLiteral("settling: %1").arg(wrong);
-            pass.heapAfterWarmUp = HeapInUse();
-            pass.residentAfterWarmUp = ResidentKiB();
-        }
-        const QString wrong = step();
-        if (!wrong.isEmpty()) return QStringLiteral("action %1 (seed %2): %3").arg(action).arg(Seed()).arg(wrong);
-    }
-    if (const QString wrong = settle(); !wrong.isEmpty()) return QStringLiteral("settling: %1").arg(wrong);
-    pass.heapAtEnd = HeapInUse();
-    pass.residentAtEnd = ResidentKiB();
-    pass.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    pass.recalculations = runs() - runsAtStart;
-    return {};
-}
+// Sets the keyboard input interval, and drops the warnings the offscreen
+// platform gives at every opening of a drop-down (it can neither grab the
+// keyboard, nor raise the popup, nor pass on its size hints); thousands of
+// these would bury the storm's own report, and they say nothing about the
+// window. Call in initTestCase, after QTest has installed its own message
+// handler.
+void SetUp();
 
 }  // namespace storm
