@@ -1,16 +1,14 @@
 #include "fuse/form1.h"
 
 #include "common/error_box.h"
+#include "common/window_background.h"
 #include "common/window_placement.h"
 #include "fuse/calculation.h"
 #include "ui_form1.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QEvent>
 #include <QIcon>
 #include <QLocale>
-#include <QPalette>
 #include <QSignalBlocker>
 
 #include <string_view>
@@ -50,7 +48,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
     icon.addFile(QStringLiteral(":/fuse/images/icon_16.xpm"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/fuse/images/icon_32.xpm"), QSize(32, 32));
     setWindowIcon(icon);
-    UseButtonFaceBackground();
+    common::UseButtonFaceBackground(this);
     common::CentreWhenFirstShown(this);
 
     DecimalSeparator = QLocale().decimalPoint().toStdString();
@@ -66,21 +64,6 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
 }
 
 Form1::~Form1() = default;
-
-// The window's background is the system's face colour of buttons and
-// frames, the colour of classic dialog windows, and follows it when the
-// palette changes.
-void Form1::UseButtonFaceBackground() {
-    QPalette palette = QApplication::palette(this);
-    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-    setPalette(palette);
-}
-
-bool Form1::event(QEvent* event) {
-    const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::ApplicationPaletteChange) UseButtonFaceBackground();
-    return handled;
-}
 
 void Form1::Form_Load() {
     FormReady = 0;

@@ -31,9 +31,6 @@ public:
     int CalculateRuns() const { return calculateRuns_; }
     std::int16_t IsFormReady() const { return FormReady; }
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     void Form_Load();
     void Combo1_Click();
@@ -41,7 +38,6 @@ private:
     void Combo3_Click();
     void Combo4_Click();
     void Calculate();
-    void UseButtonFaceBackground();
 
     std::unique_ptr<Ui::Form1> ui;
     // The locale's decimal separator as read at start: the lists are written

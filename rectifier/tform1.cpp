@@ -1,16 +1,15 @@
 #include "rectifier/tform1.h"
 
 #include "common/error_box.h"
+#include "common/window_background.h"
 #include "common/window_placement.h"
 #include "rectifier/calculation.h"
 #include "rectifier/diode_catalogue.h"
 #include "ui_form1.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QLocale>
-#include <QPalette>
 
 #include <string_view>
 #include <vector>
@@ -41,7 +40,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     icon.addFile(QStringLiteral(":/rectifier/images/icon_16.xpm"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/rectifier/images/icon_32.xpm"), QSize(32, 32));
     setWindowIcon(icon);
-    UseButtonFaceBackground();
+    common::UseButtonFaceBackground(this);
     common::CentreWhenFirstShown(this);
 
     decimalSeparator_ = LocaleDecimalSeparator();
@@ -50,12 +49,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
 }
 
 TForm1::~TForm1() = default;
-
-void TForm1::UseButtonFaceBackground() {
-    QPalette palette = QApplication::palette(this);
-    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-    setPalette(palette);
-}
 
 // QComboBox::activated is the notification of a choice by the user, with the
 // mouse or the keyboard; a selection set from code emits nothing. It comes
@@ -84,9 +77,6 @@ bool TForm1::event(QEvent* event) {
             break;
         case QEvent::LocaleChange:
             common::Guard(this, [this] { LocaleChange(); })();
-            break;
-        case QEvent::ApplicationPaletteChange:
-            UseButtonFaceBackground();
             break;
         default:
             break;

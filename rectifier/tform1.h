@@ -40,7 +40,6 @@ private:
     void Count();
 
     void LocaleChange();
-    void UseButtonFaceBackground();
     void OnUserSelectionChange(QComboBox* box, void (TForm1::*handler)(QObject*));
 
     std::unique_ptr<Ui::TForm1> ui_;
