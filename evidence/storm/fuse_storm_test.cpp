@@ -28,10 +28,10 @@ namespace {
 // Actions a pass; every storm runs two passes.
 #if defined(CALC_SANITIZED)
 constexpr int kKeyboardActions = 12000;
-constexpr int kMouseActions = 2500;
+constexpr int kMouseActions = 5500;
 #else
 constexpr int kKeyboardActions = 20000;
-constexpr int kMouseActions = 5000;
+constexpr int kMouseActions = 5500;
 #endif
 
 }  // namespace

@@ -207,7 +207,13 @@ bool OpenAndDismiss(QComboBox* list) {
     QTest::mouseClick(list, Qt::LeftButton);
     QAbstractItemView* view = list->view();
     if (!WaitUntilShown(view)) return false;
-    QTest::keyClick(view, Qt::Key_Escape);
+    // A click beside the open list reaches the list, which closes. (Escape
+    // closes it too, but sent by QTest it makes Qt give the list a new
+    // platform window at its next opening, and the offscreen platform keeps
+    // a record for every window it has drawn: a growth of the test platform,
+    // not of the window.)
+    QWidget* popup = view->window();
+    QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(popup->width() + 20, popup->height() / 2));
     return QTest::qWaitFor([view] { return !view->isVisible(); }, 5000);
 }
 

@@ -73,18 +73,19 @@ struct Window {
 
 // A storm runs its random actions twice, each time on a new window: the
 // first pass fills whatever Qt keeps for the content shown (glyphs in their
-// sub-pixel positions, style pixmaps, text layouts), which grows for tens of
+// sub-pixel positions, style pixmaps, text layouts), which grows for
 // thousands of actions as rarer combinations turn up; the second pass, the
 // same actions from the same start, then finds them in place. Its heap is
 // measured after kWarmUp actions, once the new window's drop-downs exist, and
-// again at its end. It may grow by kHeapTolerance, which covers the few
-// allocations alive by chance at either moment (a posted event, a timer's
-// data). Every allocation takes at least 16 bytes, and at least
-// kMinMeasuredActions actions are measured, so anything kept once per action,
-// however small, goes over it.
+// again at its end. Even so it wanders without a trend, within a band of
+// about 40 KB over 20 000 actions in the fuse window's mouse storm (the most
+// restless one), as Qt's drawing caches take and drop entries; the heap may
+// grow by kHeapTolerance. Every allocation takes at least 16 bytes, and at
+// least kMinMeasuredActions actions are measured, so anything kept once per
+// action, however small, goes over it.
 inline constexpr int kWarmUp = 500;
-inline constexpr std::size_t kHeapTolerance = 24 * 1024;
-inline constexpr int kMinMeasuredActions = 2000;
+inline constexpr std::size_t kHeapTolerance = 64 * 1024;
+inline constexpr int kMinMeasuredActions = 5000;
 
 // Runs the storm `name` of `actions` actions a pass (at least kWarmUp +
 // kMinMeasuredActions), makeActions() giving a new, identical sequence for
@@ -113,7 +114,8 @@ QString MoveFocus(bool back, const QList<QWidget*>& chain);
 // Opens the list with a click on the closed box and clicks its entry `row`;
 // false when the drop-down did not open or did not close.
 bool ChooseWithMouse(QComboBox* list, int row);
-// Opens the list with a click and closes it with Escape, choosing nothing.
+// Opens the list with a click and closes it with a click beside it, choosing
+// nothing.
 bool OpenAndDismiss(QComboBox* list);
 
 // Closes any error box that appears and remembers its text: no action of a
