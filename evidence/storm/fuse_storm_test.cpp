@@ -169,33 +169,7 @@ storm::Window FuseStormTest::Window() {
 storm::Action FuseStormTest::KeyboardActions() {
     // Digits and the comma of the numbers, the first letters of the modes and
     // the materials.
-    static const QString characters = QStringLiteral("0123456789,ДТМЛАЖ");
-    static const Qt::Key moves[] = {Qt::Key_Up,       Qt::Key_Down, Qt::Key_PageUp,
-                                    Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
-    static const Qt::Key inert[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Escape, Qt::Key_Return};
-    auto random = std::make_shared<storm::Random>(storm::Seed());
-    auto word = std::make_shared<QString>();  // the rest of the word being typed
-    return [this, random, word]() -> QString {
-        if (word->isEmpty()) {
-            const int kind = random->Below(100);
-            if (kind < 62) {
-                storm::PressKey(moves[random->Below(6)]);
-                return {};
-            }
-            if (kind < 68) {
-                storm::PressKey(inert[random->Below(4)]);
-                return {};
-            }
-            if (kind < 90) return storm::MoveFocus(random->Chance(40), focusChain_);
-            for (int n = 1 + random->Below(3); n > 0; --n)
-                *word += characters[random->Below(static_cast<int>(characters.size()))];
-            storm::PauseBeforeWord();
-        }
-        // One key of the word an action, so that each is checked on its own.
-        storm::TypeText(word->left(1));
-        word->remove(0, 1);
-        return {};
-    };
+    return storm::KeyboardActions(QStringLiteral("0123456789,ДТМЛАЖ"), &focusChain_);
 }
 
 storm::Action FuseStormTest::MouseActions() {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <fstream>
 #include <string>
 
@@ -149,6 +150,34 @@ void TypeText(const QString& text) {
 }
 
 void PauseBeforeWord() { QTest::qSleep(kKeyboardInputInterval + 2); }
+
+Action KeyboardActions(const QString& characters, const QList<QWidget*>* focusChain) {
+    static const Qt::Key moves[] = {Qt::Key_Up,       Qt::Key_Down, Qt::Key_PageUp,
+                                    Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+    static const Qt::Key inert[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Escape, Qt::Key_Return};
+    auto random = std::make_shared<Random>(Seed());
+    auto word = std::make_shared<QString>();  // the rest of the word being typed
+    return [characters, focusChain, random, word]() -> QString {
+        if (word->isEmpty()) {
+            const int kind = random->Below(100);
+            if (kind < 62) {
+                PressKey(moves[random->Below(6)]);
+                return {};
+            }
+            if (kind < 68) {
+                PressKey(inert[random->Below(4)]);
+                return {};
+            }
+            if (kind < 90) return MoveFocus(random->Chance(40), *focusChain);
+            for (int n = 1 + random->Below(3); n > 0; --n)
+                *word += characters[random->Below(static_cast<int>(characters.size()))];
+            PauseBeforeWord();
+        }
+        TypeText(word->left(1));
+        word->remove(0, 1);
+        return {};
+    };
+}
 
 QString MoveFocus(bool back, const QList<QWidget*>& chain) {
     QWidget* from = QApplication::focusWidget();

@@ -111,6 +111,13 @@ void PauseBeforeWord();
 // before. Returns what went wrong, or an empty text.
 QString MoveFocus(bool back, const QList<QWidget*>& chain);
 
+// The keyboard storm of a window: mostly moves of the selection in the focused
+// list (arrows, pages, Home, End), some keys a closed list ignores, Tab and
+// Backtab along `*focusChain` (read at each action, as the window it belongs
+// to is replaced between passes), and words of 1 to 3 of `characters` typed
+// one key an action, so that each key is checked on its own.
+Action KeyboardActions(const QString& characters, const QList<QWidget*>* focusChain);
+
 // Opens the list with a click on the closed box and clicks its entry `row`;
 // false when the drop-down did not open or did not close.
 bool ChooseWithMouse(QComboBox* list, int row);
