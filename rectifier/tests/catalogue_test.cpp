@@ -17,9 +17,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,21 +41,27 @@ const std::map<std::string, int> kPrefixRows = {
     {"3А", 8},   {"МД", 7},   {"АД", 4},  {"1Д", 4},  {"2ДМ", 1}, {"1ЦИ", 1}, {"3Д", 1},   {"ДММ", 1},
 };
 
+// The rating multisets as stored. A rating is never stored above the figure
+// its source gives (diodes-sources.tsv), nor raised to make up a count, so
+// where a type's real figure lies below the value a count would call for,
+// the count follows the type: Д18 at 0,016 A, Д2Ж at 0,006 A, 2Д204А and
+// КД906В at 0,4 A, 1Д508А and 1Д508Б at 8 V, КД212Б and КД213В at 100 V.
+// No row carries 0,021 A or 0,009 A.
 const std::map<std::string, int> kCurrentRows = {
-    {"0,001", 9}, {"0,002", 18}, {"0,005", 46}, {"0,006", 1}, {"0,009", 1}, {"0,01", 68}, {"0,015", 10},
-    {"0,016", 3}, {"0,02", 54},  {"0,021", 1},  {"0,025", 1}, {"0,03", 16}, {"0,035", 2}, {"0,04", 5},
+    {"0,001", 9}, {"0,002", 18}, {"0,005", 46}, {"0,006", 2},  {"0,01", 68},  {"0,015", 10},
+    {"0,016", 4}, {"0,02", 54},  {"0,025", 1},  {"0,03", 16},  {"0,035", 2}, {"0,04", 5},
     {"0,05", 63}, {"0,06", 2},   {"0,075", 6},  {"0,08", 1},  {"0,09", 1},  {"0,1", 59},  {"0,16", 1},
-    {"0,18", 6},  {"0,2", 26},   {"0,3", 46},   {"0,35", 1},  {"0,4", 13},  {"0,5", 27},  {"0,6", 14},
+    {"0,18", 6},  {"0,2", 26},   {"0,3", 46},   {"0,35", 1},  {"0,4", 15},  {"0,5", 26},  {"0,6", 13},
     {"0,7", 7},   {"1", 62},     {"1,7", 5},    {"2", 10},    {"3", 49},    {"3,5", 8},   {"5", 31},
     {"6", 3},     {"10", 97},    {"16", 2},     {"20", 18},   {"30", 9},    {"200", 2},
 };
 
 const std::map<std::string, int> kVoltageRows = {
-    {"1,5", 2},   {"2", 1},     {"3", 1},     {"5", 21},    {"8", 3},    {"9", 3},     {"10", 43},
+    {"1,5", 2},   {"2", 1},     {"3", 1},     {"5", 21},    {"8", 5},    {"9", 1},     {"10", 43},
     {"12", 9},    {"14", 1},    {"15", 27},   {"18", 3},    {"20", 36},  {"21", 3},    {"24", 9},
     {"25", 12},   {"30", 41},   {"35", 5},    {"40", 31},   {"50", 75},  {"60", 1},    {"70", 10},
-    {"75", 20},   {"85", 1},    {"90", 1},    {"100", 77},  {"115", 1},  {"140", 3},   {"150", 7},
-    {"200", 72},  {"210", 3},   {"250", 3},   {"280", 2},   {"300", 32}, {"350", 4},   {"400", 47},
+    {"75", 20},   {"85", 1},    {"90", 1},    {"100", 79},  {"115", 1},  {"140", 3},   {"150", 7},
+    {"200", 70},  {"210", 3},   {"250", 3},   {"280", 2},   {"300", 32}, {"350", 4},   {"400", 47},
     {"420", 4},   {"480", 1},   {"500", 25},  {"560", 4},   {"600", 38}, {"700", 8},   {"750", 1},
     {"800", 22},  {"1000", 20}, {"1200", 2},  {"1600", 4},  {"2000", 14}, {"3000", 2}, {"4000", 11},
     {"5000", 1},  {"6000", 13}, {"7000", 1},  {"8000", 7},  {"10000", 11}, {"12000", 2}, {"15000", 3},
@@ -483,6 +491,157 @@ TEST(Catalogue, LatinTwinsOfCyrillicLettersAreCaught) {
                                     CodePoint(static_cast<char32_t>(latin[0])) + " is a Latin letter in place of Cyrillic " + cyrillic))
             << Joined(v);
     }
+}
+
+// --- Provenance ---------------------------------------------------------------
+
+// One line of diodes-sources.tsv: where the two ratings of a row come from,
+// and the figure each source gives (empty when no source gives one).
+struct Provenance {
+    std::string designation, currentSource, currentFigure, voltageSource, voltageFigure, note;
+};
+
+// The two ways a line says that no source backs a rating.
+const std::set<std::string> kUnconfirmed = {"series pattern, not confirmed", "fixed row, not confirmed"};
+
+// Lines starting with '#' are comments; every other line has six
+// tab-separated fields, the last (a note) possibly empty.
+std::vector<Provenance> ParseProvenance(std::string_view tsv, Violations& v) {
+    std::vector<Provenance> rows;
+    std::size_t lineNumber = 0;
+    while (!tsv.empty()) {
+        ++lineNumber;
+        const std::size_t end = tsv.find('\n');
+        const std::string_view line = tsv.substr(0, end);
+        tsv.remove_prefix(end == std::string_view::npos ? tsv.size() : end + 1);
+        if (line.empty() || line.front() == '#') continue;
+        std::vector<std::string> fields;
+        for (std::size_t from = 0;;) {
+            const std::size_t tab = line.find('\t', from);
+            fields.emplace_back(line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from));
+            if (tab == std::string_view::npos) break;
+            from = tab + 1;
+        }
+        if (fields.size() != 6) {
+            v.push_back("[provenance] line " + std::to_string(lineNumber) + ": " + std::to_string(fields.size()) +
+                        " fields, expected 6");
+            continue;
+        }
+        rows.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]});
+    }
+    return rows;
+}
+
+// One line per row in the same order, a figure exactly where a source is
+// named, and no stored rating above its source's figure.
+Violations CheckProvenance(const DiodeCatalogue& c, const std::vector<Provenance>& sources) {
+    Violations v;
+    if (sources.size() != c.size())
+        v.push_back("[provenance] " + std::to_string(sources.size()) + " lines for " + std::to_string(c.size()) +
+                    " rows");
+    const auto rating = [&](std::size_t i, const char* what, const std::string& stored, const std::string& source,
+                            const std::string& figure) {
+        if (source.empty()) {
+            v.push_back(Row(i, c[i]) + "[provenance] no source for the " + what);
+        } else if (figure.empty()) {
+            if (!kUnconfirmed.contains(source))
+                v.push_back(Row(i, c[i]) + "[provenance] " + what + " source \"" + source + "\" gives no figure");
+        } else if (kUnconfirmed.contains(source)) {
+            v.push_back(Row(i, c[i]) + "[provenance] " + what + " figure " + figure + " without a source");
+        } else if (!IsNumberText(figure)) {
+            v.push_back(Row(i, c[i]) + "[provenance] " + what + " figure \"" + figure + "\" is not a number text");
+        } else if (common::ParseNumber(stored, kCatalogueDecimalSeparator) >
+                   common::ParseNumber(figure, kCatalogueDecimalSeparator)) {
+            v.push_back(Row(i, c[i]) + "[provenance] " + what + " " + stored + " above " + figure + " (" + source + ")");
+        }
+    };
+    for (std::size_t i = 0; i < std::min(c.size(), sources.size()); ++i) {
+        const Provenance& p = sources[i];
+        if (p.designation != c[i].designation) {
+            v.push_back(Row(i, c[i]) + "[provenance] line names " + p.designation);
+            continue;
+        }
+        rating(i, "current", c[i].ratedCurrent, p.currentSource, p.currentFigure);
+        rating(i, "voltage", c[i].ratedVoltage, p.voltageSource, p.voltageFigure);
+    }
+    return v;
+}
+
+std::string ReadFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<Provenance> BuiltInProvenance() {
+    Violations v;
+    std::vector<Provenance> rows = ParseProvenance(ReadFile(DIODE_SOURCES_TSV), v);
+    EXPECT_TRUE(v.empty()) << Joined(v);
+    return rows;
+}
+
+TEST(Provenance, EveryRowHasItsLineAndNoRatingExceedsItsSource) {
+    const std::vector<Provenance> sources = BuiltInProvenance();
+    const Violations v = CheckProvenance(BuiltInCatalogue(), sources);
+    EXPECT_TRUE(v.empty()) << v.size() << " violations:\n" << Joined(v);
+    // How much of the catalogue a source backs, shown in the test report.
+    const auto sourced = std::count_if(sources.begin(), sources.end(), [](const Provenance& p) {
+        return !p.currentFigure.empty() || !p.voltageFigure.empty();
+    });
+    const auto both = std::count_if(sources.begin(), sources.end(), [](const Provenance& p) {
+        return !p.currentFigure.empty() && !p.voltageFigure.empty();
+    });
+    RecordProperty("rows_with_a_sourced_rating", static_cast<int>(sourced));
+    RecordProperty("rows_with_both_ratings_sourced", static_cast<int>(both));
+}
+
+TEST(Provenance, CatchesBrokenCopies) {
+    const DiodeCatalogue& catalogue = BuiltInCatalogue();
+    const std::vector<Provenance> original = BuiltInProvenance();
+    const std::size_t d18 = IndexOf(catalogue, "Д18");
+    const std::size_t kd213v = IndexOf(catalogue, "КД213В");
+    ASSERT_LT(d18, catalogue.size());
+    ASSERT_LT(kd213v, catalogue.size());
+    struct Case {
+        const char* name;
+        std::function<void(DiodeCatalogue&, std::vector<Provenance>&)> apply;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a line missing", [](DiodeCatalogue&, std::vector<Provenance>& p) { p.pop_back(); },
+         "[provenance] 803 lines for 804 rows"},
+        {"two lines swapped", [](DiodeCatalogue&, std::vector<Provenance>& p) { std::swap(p[12], p[13]); },
+         "row 12 (" + catalogue[12].designation + "): [provenance] line names " + original[13].designation},
+        {"a current above its source",
+         [d18](DiodeCatalogue& c, std::vector<Provenance>&) { c[d18].ratedCurrent = "0,021"; },
+         "row " + std::to_string(d18) + " (Д18): [provenance] current 0,021 above 0,016"},
+        {"a voltage above its source",
+         [kd213v](DiodeCatalogue& c, std::vector<Provenance>&) { c[kd213v].ratedVoltage = "200"; },
+         "row " + std::to_string(kd213v) + " (КД213В): [provenance] voltage 200 above 100"},
+        {"a figure without a source",
+         [](DiodeCatalogue&, std::vector<Provenance>& p) { p[0].currentFigure = "0,1"; },
+         "row 0 (Д1004): [provenance] current figure 0,1 without a source"},
+        {"a source without a figure",
+         [d18](DiodeCatalogue&, std::vector<Provenance>& p) { p[d18].voltageFigure.clear(); },
+         "[provenance] voltage source \"standard.dio D18 Vpk=20\" gives no figure"},
+        {"a figure with a point",
+         [d18](DiodeCatalogue&, std::vector<Provenance>& p) { p[d18].currentFigure = "0.016"; },
+         "[provenance] current figure \"0.016\" is not a number text"},
+        {"no source at all", [](DiodeCatalogue&, std::vector<Provenance>& p) { p[5].voltageSource.clear(); },
+         "row 5 (Д1008): [provenance] no source for the voltage"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        DiodeCatalogue c = catalogue;
+        std::vector<Provenance> p = original;
+        item.apply(c, p);
+        const Violations v = CheckProvenance(c, p);
+        EXPECT_TRUE(Mentions(v, item.expected)) << item.expected << "\nfound:\n" << Joined(v);
+    }
+    Violations malformed;
+    ParseProvenance("# comment\nД1004\tx\t\ty\t\n", malformed);
+    EXPECT_TRUE(Mentions(malformed, "[provenance] line 2: 5 fields, expected 6")) << Joined(malformed);
 }
 
 // --- Recommendations drawn from the whole catalogue ---------------------------
