@@ -5,6 +5,8 @@
 #include "rectifier/extended80.h"
 
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 namespace rectifier {
 namespace {
@@ -103,15 +105,20 @@ Results Count(std::string_view loadVoltageText, std::string_view loadCurrentText
     results.voltageWindowMin = Cut(Store(X(1.5) * X(loadVoltage) * X(10.0)), 10);
     results.voltageWindowMax = Store(X(results.voltageWindowMin) * X(10.0));
 
-    // Every pass reads every rating anew. The ratings are the program's own
-    // data and always carry a comma, so they are read with the comma rather
-    // than with the user's separator.
-    for (const DiodeType& row : catalogue) {
-        const double ratedCurrent = ParseNumber(row.ratedCurrent, kCatalogueDecimalSeparator);
-        const double ratedVoltage = ParseNumber(row.ratedVoltage, kCatalogueDecimalSeparator);
-        if (ratedCurrent > results.currentWindowMin && ratedCurrent < results.currentWindowMax &&
-            ratedVoltage > results.voltageWindowMin && ratedVoltage < results.voltageWindowMax) {
-            results.diodeTypes.push_back(row.designation);
+    // The ratings are the program's own data and always carry a comma, so
+    // they are read with the comma rather than with the user's separator.
+    // The built-in catalogue's were read once, when it was built; any other
+    // catalogue's are read on every pass, and a text that does not parse
+    // throws before a result is returned.
+    const bool builtIn = &catalogue == &BuiltInCatalogue();
+    std::vector<RatedValues> readNow;
+    if (!builtIn) readNow = ReadRatings(catalogue);
+    const std::vector<RatedValues>& ratings = builtIn ? BuiltInRatings() : readNow;
+    for (std::size_t i = 0; i < catalogue.size(); ++i) {
+        const RatedValues& rated = ratings[i];
+        if (rated.current > results.currentWindowMin && rated.current < results.currentWindowMax &&
+            rated.voltage > results.voltageWindowMin && rated.voltage < results.voltageWindowMax) {
+            results.diodeTypes.push_back(catalogue[i].designation);
         }
     }
     if (results.diodeTypes.empty()) results.diodeTypes.emplace_back(kNoFittingType);

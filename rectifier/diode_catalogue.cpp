@@ -1,5 +1,7 @@
 #include "rectifier/diode_catalogue.h"
 
+#include "common/number_text.h"
+
 #include <cstddef>
 #include <string>
 
@@ -38,10 +40,38 @@ DiodeCatalogue ParseCatalogue(std::string_view tsv) {
     return catalogue;
 }
 
-const DiodeCatalogue& BuiltInCatalogue() {
-    static const DiodeCatalogue catalogue =
-        ParseCatalogue(std::string_view(calc_embedded::kDiodesTsv, calc_embedded::kDiodesTsvSize));
-    return catalogue;
+std::vector<RatedValues> ReadRatings(const DiodeCatalogue& catalogue) {
+    std::vector<RatedValues> ratings;
+    ratings.reserve(catalogue.size());
+    for (const DiodeType& row : catalogue) {
+        const double current = common::ParseNumber(row.ratedCurrent, kCatalogueDecimalSeparator);
+        const double voltage = common::ParseNumber(row.ratedVoltage, kCatalogueDecimalSeparator);
+        ratings.push_back({current, voltage});
+    }
+    return ratings;
 }
+
+namespace {
+
+struct BuiltIn {
+    DiodeCatalogue rows;
+    std::vector<RatedValues> ratings;
+};
+
+const BuiltIn& TheBuiltIn() {
+    static const BuiltIn builtIn = [] {
+        BuiltIn b;
+        b.rows = ParseCatalogue(std::string_view(calc_embedded::kDiodesTsv, calc_embedded::kDiodesTsvSize));
+        b.ratings = ReadRatings(b.rows);
+        return b;
+    }();
+    return builtIn;
+}
+
+}  // namespace
+
+const DiodeCatalogue& BuiltInCatalogue() { return TheBuiltIn().rows; }
+
+const std::vector<RatedValues>& BuiltInRatings() { return TheBuiltIn().ratings; }
 
 }  // namespace rectifier

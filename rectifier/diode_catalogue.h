@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace rectifier {
 
@@ -21,5 +22,19 @@ class CatalogueError : public std::runtime_error { using std::runtime_error::run
 DiodeCatalogue ParseCatalogue(std::string_view tsv);
 
 const DiodeCatalogue& BuiltInCatalogue();
+
+// The two ratings of a row as numbers, read from its texts with the comma.
+struct RatedValues {
+    double current, voltage;
+};
+
+// Reads every row's ratings in row order, the current before the voltage;
+// throws common::ConversionError at the first text that does not parse.
+std::vector<RatedValues> ReadRatings(const DiodeCatalogue& catalogue);
+
+// The ratings of the built-in catalogue, row for row, read once together with
+// it: the catalogue never changes, so reading its texts again on every
+// recalculation could only give the same numbers.
+const std::vector<RatedValues>& BuiltInRatings();
 
 }  // namespace rectifier

@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -384,6 +386,31 @@ TEST(Catalogue, FirstAndLastRows) {
     EXPECT_EQ(common::ParseNumber(c[82].ratedCurrent, ","), 0.001);
     EXPECT_EQ(common::ParseNumber(c[576].ratedVoltage, ","), 1.5);
     EXPECT_EQ(common::ParseNumber(c[79].ratedVoltage, ","), 15000);
+}
+
+// The numbers read once with the built-in catalogue are the very numbers its
+// texts give, so a recalculation that compares them lists the same types as
+// one that reads the texts on every pass (as it does for any other catalogue).
+TEST(Catalogue, RatingsReadOnceAreTheNumbersOfTheTexts) {
+    const DiodeCatalogue& c = BuiltInCatalogue();
+    const std::vector<RatedValues>& ratings = BuiltInRatings();
+    ASSERT_EQ(ratings.size(), c.size());
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(ratings[i].current),
+                  std::bit_cast<std::uint64_t>(common::ParseNumber(c[i].ratedCurrent, ",")))
+            << Row(i, c[i]);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(ratings[i].voltage),
+                  std::bit_cast<std::uint64_t>(common::ParseNumber(c[i].ratedVoltage, ",")))
+            << Row(i, c[i]);
+    }
+    const DiodeCatalogue copy = c;  // not the built-in object: read on every pass
+    const std::vector<std::string> voltages = VoltageLadder(",");
+    const std::vector<std::string> currents = CurrentLadder(",");
+    for (std::size_t v = 0; v < voltages.size(); v += 10)
+        for (std::size_t a = 0; a < currents.size(); a += 5)
+            EXPECT_EQ(Count(voltages[v], currents[a], c, ",").diodeTypes,
+                      Count(voltages[v], currents[a], copy, ",").diodeTypes)
+                << voltages[v] << " V, " << currents[a] << " A";
 }
 
 // --- Broken copies: each rule catches the fault it is there for ---------------
