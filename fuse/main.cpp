@@ -1,6 +1,7 @@
 // Предохранитель: the fuse-wire calculator. The window is the program: creating
 // it fills the lists and computes the first result, closing it ends the run.
 
+#include "common/command_line.h"
 #include "common/error_box.h"
 #include "common/window_font.h"
 #include "fuse/form1.h"
@@ -8,7 +9,17 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+    // What --help says besides the options.
+    const common::ProgramDescription program{
+        QStringLiteral("Предохранитель"),
+        QStringLiteral(
+            "Расчёт плавкой вставки из медной, латунной, алюминиевой или железной\n"
+            "проволоки: диаметр проволоки, которая расплавится при выбранном в окне токе,\n"
+            "или ток плавления проволоки выбранного диаметра.")};
+    // --help, --version, a wrong argument and a missing display end the
+    // program here, before any window.
+    const common::Start start = common::StartApplication(argc, argv, program);
+    if (!start.application()) return start.exitCode();
     // The task-bar text and the caption of the error box.
     QApplication::setApplicationDisplayName(QStringLiteral("Предохранитель"));
     // Lets Wayland docks match the window to its installed menu entry.

@@ -1,6 +1,7 @@
 // Выпрямитель: the rectifier calculator. The program is its one window; closing
 // it ends the program with exit code 0.
 
+#include "common/command_line.h"
 #include "common/error_box.h"
 #include "common/window_font.h"
 #include "rectifier/tform1.h"
@@ -8,7 +9,18 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+    // What --help says besides the options.
+    const common::ProgramDescription program{
+        QStringLiteral("Выпрямитель"),
+        QStringLiteral(
+            "Расчёт мостового выпрямителя со сглаживающим конденсатором. По напряжению\n"
+            "и току нагрузки, выбранным в окне, программа находит переменное напряжение\n"
+            "на входе моста, ёмкость конденсатора фильтра и типы диодов из встроенного\n"
+            "справочника, подходящие по току и напряжению.")};
+    // --help, --version, a wrong argument and a missing display end the
+    // program here, before any window.
+    const common::Start start = common::StartApplication(argc, argv, program);
+    if (!start.application()) return start.exitCode();
     // The taskbar text and the caption of error boxes.
     QApplication::setApplicationDisplayName(QStringLiteral("Расчёт выпрямителя"));
     // Lets Wayland docks match the window to its installed menu entry.
