@@ -2,7 +2,7 @@
 """Reads a calculator's window through the accessibility bus (AT-SPI), as a
 screen reader such as Orca reads it, and checks what a user would hear:
 
-    read_window.py rectifier|fuse PID
+    read_window.py rectifier|fuse PID [--switch-mode]
 
 - the program with process id PID shows its window, with its caption;
 - every drop-down list and text field is labelled by its caption (the
@@ -12,15 +12,22 @@ screen reader such as Orca reads it, and checks what a user would hear:
   clicked into the window;
 - the schematic picture has a name.
 
+With --switch-mode (the fuse window on an X display) it then presses Down in
+the mode list with xdotool, as a user would, and checks that the screen
+reader is told of the result field's new name and finds the result labelled
+by the caption of the new mode.
+
 What was read is printed in either case. Debian's python3 with python3-pyatspi
 runs it; the exit code is 0 when everything is as expected, 1 otherwise.
 """
 
 import signal
+import subprocess
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 # Caption, role and start-up value of every input and result, in the order of
 # the window. A list is named after its current entry on Linux, so its value
@@ -48,6 +55,19 @@ WINDOWS = {
         ],
         "pictures": [],
     },
+}
+# The fuse window after Down in the mode list: the melting current computed
+# from the diameter.
+CURRENT_MODE = {
+    "title": "Предохранитель",
+    "controls": [
+        ("Расчёт", "combo box", "Ток плавления"),
+        ("Диаметр провода:", "combo box", "0,04"),
+        ("Ток плавления:", "combo box", "1"),
+        ("Материал:", "combo box", "Медь"),
+        ("Ток плавления:", "text", "1,029"),
+    ],
+    "pictures": [],
 }
 
 # How long the window may take to appear on a loaded machine, and how long
@@ -141,19 +161,67 @@ def read(frame, expected):
         else:
             unmatched.remove(match)
     for control in unmatched:
-        problems.append("%s %r is not labelled as expected" % (role_name(control), control.name))
+        problems.append("%s %r matches no expected caption and value" % (role_name(control), control.name))
     pictures = [n.name for n in nodes if n.getRole() == pyatspi.ROLE_IMAGE]
     if sorted(pictures) != sorted(expected["pictures"]):
         problems.append("pictures named %r, expected %r" % (pictures, expected["pictures"]))
     return report, problems
 
 
+def read_until_right(frame, expected, since):
+    """Reads the window until it is as expected or the settling time is over."""
+    while True:
+        try:
+            report, problems = read(frame, expected)
+        except Exception as error:  # the tree changed while being read
+            report, problems = [], ["reading failed: %s" % error]
+        if not problems or time.monotonic() - since > SETTLE_SECONDS:
+            return report, problems
+        time.sleep(0.2)
+
+
+def switch_mode(pid):
+    """Presses Down in the focused mode list; returns the names that the text
+    fields have when their change of name is announced. (Qt sends no new name
+    with the event, so a screen reader reads it from the field then.)"""
+    renamed = []
+
+    def on_name_change(event):
+        if event.source is not None and event.source.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY):
+            renamed.append(event.source.name)
+            pyatspi.Registry.stop()
+
+    def press():
+        # Without a window manager nothing gives the window the focus; xdotool
+        # gives it, and the focus goes to the mode list, the first control.
+        windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                                 capture_output=True, text=True, timeout=10).stdout.split()
+        if windows:
+            subprocess.run(["xdotool", "windowfocus", "--sync", windows[0], "key", "Down"], timeout=10)
+        return False
+
+    def give_up():
+        pyatspi.Registry.stop()
+        return False
+
+    pyatspi.Registry.registerEventListener(on_name_change, "object:property-change:accessible-name")
+    GLib.timeout_add(200, press)
+    GLib.timeout_add(SETTLE_SECONDS * 2000, give_up)
+    pyatspi.Registry.start()
+    pyatspi.Registry.deregisterEventListener(on_name_change, "object:property-change:accessible-name")
+    return renamed
+
+
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in WINDOWS:
-        sys.exit("usage: read_window.py rectifier|fuse PID")
-    expected = WINDOWS[sys.argv[1]]
-    pid = int(sys.argv[2])
-    signal.alarm(ALARM_SECONDS)
+    arguments = sys.argv[1:]
+    switch = "--switch-mode" in arguments
+    if switch:
+        arguments.remove("--switch-mode")
+    if len(arguments) != 2 or arguments[0] not in WINDOWS or (switch and arguments[0] != "fuse"):
+        sys.exit("usage: read_window.py rectifier|fuse PID [--switch-mode]")
+    expected = WINDOWS[arguments[0]]
+    pid = int(arguments[1])
+    signal.alarm(ALARM_SECONDS + (3 * SETTLE_SECONDS if switch else 0))
 
     start = time.monotonic()
     frame = None
@@ -168,16 +236,18 @@ def main():
     appeared = time.monotonic()
     print("-- window %r shown after %.1f s" % (expected["title"], appeared - start))
 
-    while True:
-        try:
-            report, problems = read(frame, expected)
-        except Exception as error:  # the tree changed while being read
-            report, problems = [], ["reading failed: %s" % error]
-        if not problems or time.monotonic() - appeared > SETTLE_SECONDS:
-            break
-        time.sleep(0.2)
+    report, problems = read_until_right(frame, expected, appeared)
     print("-- what a screen reader finds:")
     print("\n".join(report))
+    if switch and not problems:
+        renamed = switch_mode(pid)
+        print("-- Down in the mode list; the result field announced as %s" % (renamed or "nothing"))
+        if CURRENT_MODE["controls"][-1][0] not in renamed:
+            problems.append("no change of the result field's name to %r was announced"
+                            % CURRENT_MODE["controls"][-1][0])
+        report, more = read_until_right(frame, CURRENT_MODE, time.monotonic())
+        problems += more
+        print("\n".join(report))
     for problem in problems:
         print("FAIL: " + problem)
     return 1 if problems else 0
