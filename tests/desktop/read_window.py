@@ -232,6 +232,10 @@ def main():
     if frame is None:
         print("FAIL: no window %r of process %d on the accessibility bus after %d s"
               % (expected["title"], pid, APPEAR_SECONDS))
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None:
+                print("  application %r, process %d, windows %r"
+                      % (app.name, app.get_process_id(), [w.name for w in app if w is not None]))
         return 1
     appeared = time.monotonic()
     print("-- window %r shown after %.1f s" % (expected["title"], appeared - start))
