@@ -6,6 +6,7 @@
 #include "fuse/calculation.h"
 #include "ui_form1.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QIcon>
 #include <QLocale>
@@ -98,6 +99,13 @@ void Form1::Combo1_Click() {
         ui->Label2->setEnabled(true);
         ui->Label8->setText(ui->Label4->text());
         ui->Label7->setText(ui->Label6->text());
+    }
+    // Text1 is named after Label8, its caption. Screen readers keep the names
+    // they have read, so they are told that the result's name changed with
+    // the caption.
+    if (ui->Text1->accessibleName().isEmpty()) {
+        QAccessibleEvent nameChanged(ui->Text1, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&nameChanged);
     }
     if (FormReady == 1) Calculate();
 }

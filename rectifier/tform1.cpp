@@ -7,7 +7,10 @@
 #include "rectifier/diode_catalogue.h"
 #include "ui_form1.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
 
@@ -46,6 +49,15 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     decimalSeparator_ = LocaleDecimalSeparator();
     OnUserSelectionChange(ui_->ComboBox1, &TForm1::ComboBox1Change);
     OnUserSelectionChange(ui_->ComboBox2, &TForm1::ComboBox2Change);
+
+    // A designer takes the recommended type into a parts list: Ctrl+C on the
+    // list, or "Копировать" in its context menu, copies the type it shows.
+    auto* copy = new QAction(QStringLiteral("Копировать"), ui_->ComboBox3);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, &TForm1::CopyRecommendedType);
+    ui_->ComboBox3->addAction(copy);
+    ui_->ComboBox3->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 TForm1::~TForm1() = default;
@@ -66,10 +78,19 @@ void TForm1::OnUserSelectionChange(QComboBox* box, void (TForm1::*handler)(QObje
 bool TForm1::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     switch (event->type()) {
+        case QEvent::Show:
         case QEvent::WindowActivate:
-            // Qt reports every return of the focus to the window (after an
-            // error box, another program, a restore); only the first one
-            // runs FormActivate, so the input lists are filled once per run.
+            // FormActivate runs once per run, at the first show or the first
+            // activation, whichever comes first. Many desktops show a new
+            // window without giving it the focus (X11 without a window
+            // manager, Wayland compositors, focus-stealing prevention, a start
+            // from a terminal); waiting for the activation there would leave
+            // the window without results until the user clicks into it. The
+            // show event comes before the window is mapped, so its first
+            // picture already has them. Qt also reports later shows (a
+            // restore from the task bar) and every return of the focus (after
+            // an error box, another program); none of them fills the input
+            // lists again.
             if (!activated_) {
                 activated_ = true;
                 common::Guard(this, [this] { FormActivate(this); })();
@@ -97,6 +118,8 @@ void TForm1::FormActivate(QObject* /*sender*/) {
 void TForm1::ComboBox1Change(QObject* /*sender*/) { Count(); }
 
 void TForm1::ComboBox2Change(QObject* /*sender*/) { Count(); }
+
+void TForm1::CopyRecommendedType() { QGuiApplication::clipboard()->setText(ui_->ComboBox3->currentText()); }
 
 void TForm1::Count() {
     ++countRuns_;

@@ -1,8 +1,8 @@
 #pragma once
 // Form1, the rectifier calculator's only window. Its controls come from
 // form1.ui; this class only binds the events to the handlers, fills the input
-// lists, sets selections and writes the results. The handlers keep the names
-// of the control and the event that raise them.
+// lists, sets selections, writes the results and copies the recommended type.
+// The handlers keep the names of the control and the event that raise them.
 
 #include <QWidget>
 
@@ -40,10 +40,12 @@ private:
     void Count();
 
     void LocaleChange();
+    void CopyRecommendedType();
     void OnUserSelectionChange(QComboBox* box, void (TForm1::*handler)(QObject*));
 
     std::unique_ptr<Ui::TForm1> ui_;
     std::string decimalSeparator_;
+    // FormActivate has run: at the first show or activation, once per run.
     bool activated_ = false;
     // Per input list, the selection that the user last saw take effect.
     std::map<const QComboBox*, int> userSelection_;

@@ -8,6 +8,7 @@
 #include "fuse/form1.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -70,6 +71,16 @@ private:
     std::vector<std::unique_ptr<QSignalSpy>> spies_;
 };
 
+// What a screen reader is told about a control, through Qt's accessibility
+// interfaces (the ones that AT-SPI and UI Automation serve): the names of the
+// controls that label it.
+QStringList LabelledBy(QWidget* control) {
+    QStringList names;
+    for (const auto& [label, relation] : QAccessible::queryAccessibleInterface(control)->relations(QAccessible::Label))
+        names << label->text(QAccessible::Name);
+    return names;
+}
+
 }  // namespace
 
 class FuseWindowTest : public QObject {
@@ -88,6 +99,9 @@ private slots:
     void disabledLabelIsDrawnGreyed();
     void tabOrderSkipsTheDisabledList();
     void resultCanBeCopiedButNotEdited();
+    void captionsLabelTheirControls_data();
+    void captionsLabelTheirControls();
+    void resultIsNamedAfterTheCaptionOfTheMode();
     void geometryFollowsTheLayoutTable_data();
     void geometryFollowsTheLayoutTable();
     void windowIsFixedWithCloseBoxOnly();
@@ -385,6 +399,54 @@ void FuseWindowTest::resultCanBeCopiedButNotEdited() {
     QTest::keyClick(text1, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(text1, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("0,039"));
+}
+
+void FuseWindowTest::captionsLabelTheirControls_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Combo1") << "Label1" << "Расчёт";
+    QTest::newRow("Combo2") << "Label2" << "Диаметр провода:";
+    QTest::newRow("Combo3") << "Label4" << "Ток плавления:";
+    QTest::newRow("Combo4") << "Label3" << "Материал:";
+    QTest::newRow("Text1") << "Label8" << "Диаметр провода:";
+}
+
+// Every input and the result are labelled by their captions, in both
+// directions of the relation. (Qt names a list after its current entry on
+// Linux and after its caption elsewhere; the relation is what a Linux screen
+// reader announces.)
+void FuseWindowTest::captionsLabelTheirControls() {
+    QFETCH(QString, label);
+    QFETCH(QString, caption);
+    fuse::Form1 form;
+    QWidget* control = Control<QWidget>(form, QTest::currentDataTag());
+    QCOMPARE(Control<QLabel>(form, qPrintable(label))->text(), caption);
+    QVERIFY2(LabelledBy(control).contains(caption), qPrintable(LabelledBy(control).join(u'|')));
+    bool labelsThis = false;
+    for (const auto& [target, relation] : QAccessible::queryAccessibleInterface(Control<QLabel>(form, qPrintable(label)))
+                                              ->relations(QAccessible::Labelled))
+        labelsThis = labelsThis || target->object() == control;
+    QVERIFY(labelsThis);
+}
+
+// The result field takes the caption that its mode shows, not the frame's
+// title. (That screen readers are told of the change is seen from outside,
+// through AT-SPI, in tests/desktop: Qt hands such events on only while a
+// screen reader listens.)
+void FuseWindowTest::resultIsNamedAfterTheCaptionOfTheMode() {
+    fuse::Form1 form;
+    QVERIFY(ShowActive(form));
+    auto* combo1 = Control<QComboBox>(form, "Combo1");
+    auto* text1 = Control<QLineEdit>(form, "Text1");
+    QAccessibleInterface* result = QAccessible::queryAccessibleInterface(text1);
+    QCOMPARE(result->text(QAccessible::Name), QStringLiteral("Диаметр провода:"));
+
+    QTest::keyClick(combo1, Qt::Key_Down);
+    QCOMPARE(result->text(QAccessible::Name), QStringLiteral("Ток плавления:"));
+    QVERIFY(LabelledBy(text1).contains(QStringLiteral("Ток плавления:")));
+    QTest::keyClick(combo1, Qt::Key_Up);
+    QCOMPARE(result->text(QAccessible::Name), QStringLiteral("Диаметр провода:"));
+    QVERIFY(LabelledBy(text1).contains(QStringLiteral("Диаметр провода:")));
 }
 
 void FuseWindowTest::geometryFollowsTheLayoutTable_data() {

@@ -7,6 +7,7 @@
 #include "rectifier/tform1.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -16,12 +17,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,6 +62,16 @@ bool InOrder(const QStringList& part, const QStringList& whole) {
 
 QColor Background(const QWidget* window) { return window->palette().color(QPalette::Window); }
 
+// What a screen reader is told about a control, through Qt's accessibility
+// interfaces (the ones that AT-SPI and UI Automation serve).
+QAccessibleInterface* Accessible(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+
+QStringList Names(const QList<QPair<QAccessibleInterface*, QAccessible::Relation>>& related) {
+    QStringList names;
+    for (const auto& entry : related) names << entry.first->text(QAccessible::Name);
+    return names;
+}
+
 }  // namespace
 
 class RectifierWindowTest : public QObject {
@@ -70,6 +83,11 @@ private slots:
     void cleanup();
 
     void startsWithTheDefaultsCalculated();
+    void startUpRunsOnceAtTheFirstShowOrActivation_data();
+    void startUpRunsOnceAtTheFirstShowOrActivation();
+    void captionsLabelTheirControls_data();
+    void captionsLabelTheirControls();
+    void recommendedTypeCanBeCopied();
     void controlsStandWhereTheLayoutPutsThem_data();
     void controlsStandWhereTheLayoutPutsThem();
     void labelsShowTheirWholeText_data();
@@ -149,6 +167,120 @@ void RectifierWindowTest::startsWithTheDefaultsCalculated() {
     QCOMPARE(form_->countRuns(), 1);
     QCOMPARE(QApplication::focusWidget(), Box("ComboBox1"));
     QCOMPARE(form_->windowTitle(), kTitle);
+}
+
+void RectifierWindowTest::startUpRunsOnceAtTheFirstShowOrActivation_data() {
+    QTest::addColumn<bool>("activatedFirst");
+    QTest::newRow("shown first") << false;
+    QTest::newRow("activated first") << true;
+}
+
+// Desktops that show a new window without the focus (X11 without a window
+// manager, Wayland) never activate it by themselves: the start-up results
+// must not wait for an activation.
+void RectifierWindowTest::startUpRunsOnceAtTheFirstShowOrActivation() {
+    QFETCH(bool, activatedFirst);
+    TForm1 form;
+    const auto control = [&form](const char* name) { return form.findChild<QWidget*>(QString::fromLatin1(name)); };
+    auto* voltage = qobject_cast<QComboBox*>(control("ComboBox1"));
+    auto* edit1 = qobject_cast<QLineEdit*>(control("Edit1"));
+    QCOMPARE(form.countRuns(), 0);  // nothing runs at the window's creation
+    QCOMPARE(voltage->count(), 0);
+    QCOMPARE(edit1->text(), QStringLiteral("Edit1"));
+
+    if (activatedFirst) {
+        QEvent activation(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&form, &activation);
+        QCOMPARE(form.countRuns(), 1);
+    }
+    form.show();
+    // At once, before any event is processed and so before the window can
+    // have been activated, the window shows the defaults and their results.
+    QCOMPARE(form.countRuns(), 1);
+    QCOMPARE(voltage->currentText(), QStringLiteral("12"));
+    QCOMPARE(qobject_cast<QComboBox*>(control("ComboBox2"))->currentText(), QStringLiteral("1"));
+    QCOMPARE(edit1->text(), QStringLiteral("15,6"));
+    QCOMPARE(qobject_cast<QLineEdit*>(control("Edit2"))->text(), QStringLiteral("2666"));
+    QCOMPARE(qobject_cast<QComboBox*>(control("ComboBox3"))->currentText(), QStringLiteral("2Д202В"));
+
+    // The activation that follows, and a second show, run nothing.
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), voltage);
+    form.hide();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.countRuns(), 1);
+    QCOMPARE(voltage->count(), 241);
+}
+
+void RectifierWindowTest::captionsLabelTheirControls_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("ComboBox1") << "Напряжение, Uн";
+    QTest::newRow("ComboBox2") << "Ток нагрузки, Iн";
+    QTest::newRow("Edit1") << "Входное напряжение, Uвх";
+    QTest::newRow("Edit2") << "Ёмкость конденсатора фильтра, C";
+    QTest::newRow("ComboBox3") << "Рекомендуемый тип диодов, D";
+}
+
+// Every input and result is labelled by its caption, in both directions of
+// the relation; a result field is named after its caption, not its frame.
+// (Qt names a list after its current entry on Linux and after its caption
+// elsewhere; the relation is what a Linux screen reader announces.)
+void RectifierWindowTest::captionsLabelTheirControls() {
+    QFETCH(QString, caption);
+    QWidget* control = Control<QWidget>(QTest::currentDataTag());
+    QAccessibleInterface* accessible = Accessible(control);
+    QVERIFY(accessible);
+    QVERIFY2(Names(accessible->relations(QAccessible::Label)).contains(caption),
+             qPrintable(Names(accessible->relations(QAccessible::Label)).join(u'|')));
+
+    const auto labels = form_->findChildren<QLabel*>();
+    const auto label = std::find_if(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == caption; });
+    QVERIFY(label != labels.end());
+    bool labelsThis = false;
+    for (const auto& [target, relation] : Accessible(*label)->relations(QAccessible::Labelled))
+        labelsThis = labelsThis || target->object() == control;
+    QVERIFY(labelsThis);
+
+    if (qobject_cast<QLineEdit*>(control)) QCOMPARE(accessible->text(QAccessible::Name), caption);
+}
+
+void RectifierWindowTest::recommendedTypeCanBeCopied() {
+    QComboBox* types = Box("ComboBox3");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    types->setFocus();
+    QTest::keySequence(types, QKeySequence::Copy);
+    QCOMPARE(clipboard->text(), QStringLiteral("2Д202В"));
+
+    // Another type chosen, and copied through the list's context menu.
+    QTest::keyClick(types, Qt::Key_Down);
+    const QString shown = types->currentText();
+    QCOMPARE(shown, types->itemText(1));
+    QVERIFY(shown != QStringLiteral("2Д202В"));
+    QStringList offered;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible()) return;
+        poll.stop();
+        for (QAction* action : menu->actions()) offered << action->text();
+        QAction* copy = menu->actions().value(0);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
+    });
+    poll.start();
+    const QPoint at = types->rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, types->mapToGlobal(at));
+    QCoreApplication::sendEvent(types, &request);  // returns when the menu has closed
+    QCOMPARE(offered, QStringList{QStringLiteral("Копировать")});
+    QCOMPARE(clipboard->text(), shown);
+
+    // Copying changes nothing in the window.
+    QCOMPARE(types->currentText(), shown);
+    QCOMPARE(Control<QLineEdit>("Edit1")->text(), QStringLiteral("15,6"));
+    QCOMPARE(form_->countRuns(), 1);
 }
 
 void RectifierWindowTest::controlsStandWhereTheLayoutPutsThem_data() {
@@ -558,6 +690,9 @@ void RectifierWindowTest::showsTheSchematicAndTheIcon() {
     schematic = schematic.convertToFormat(QImage::Format_RGB32);
     QCOMPARE(image->pixmap().toImage().convertToFormat(QImage::Format_RGB32), schematic);
     QVERIFY(!image->hasScaledContents());
+    // A screen reader names the picture, which has no caption of its own.
+    QCOMPARE(Accessible(const_cast<QLabel*>(image))->role(), QAccessible::Graphic);
+    QCOMPARE(Accessible(const_cast<QLabel*>(image))->text(QAccessible::Name), QStringLiteral("Схема выпрямителя"));
 
     // What the window shows: the bitmap at the control's top-left, unscaled,
     // and the window's background in the strips right of it and below it.
