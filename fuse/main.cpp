@@ -2,7 +2,7 @@
 // it fills the lists and computes the first result, closing it ends the run.
 
 #include "common/error_box.h"
-#include "common/window_font.h"
+#include "common/window_setup.h"
 #include "fuse/form1.h"
 
 #include <QApplication>
@@ -13,7 +13,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(QStringLiteral("Предохранитель"));
     // Lets Wayland docks match the window to its installed menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.powersupplycalc.Fuse"));
-    common::InstallWindowFontSubstitutes();
+    common::SetUpWindows();
     // An error that escapes a handler ends the program once its box is closed.
     common::SetAfterError(common::AfterError::EndProgram);
 

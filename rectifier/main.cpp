@@ -2,7 +2,7 @@
 // it ends the program with exit code 0.
 
 #include "common/error_box.h"
-#include "common/window_font.h"
+#include "common/window_setup.h"
 #include "rectifier/tform1.h"
 
 #include <QApplication>
@@ -13,7 +13,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(QStringLiteral("Расчёт выпрямителя"));
     // Lets Wayland docks match the window to its installed menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.powersupplycalc.Rectifier"));
-    common::InstallWindowFontSubstitutes();
+    common::SetUpWindows();
     // After an error box the window goes on working.
     common::SetAfterError(common::AfterError::KeepRunning);
 

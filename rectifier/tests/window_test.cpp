@@ -1,7 +1,9 @@
 // The rectifier window, driven through its own controls the way a user drives
 // it: keys and mouse clicks on the lists, Tab between the controls.
 
+#include "common/tests/window_checks.h"
 #include "common/window_font.h"
+#include "common/window_setup.h"
 #include "rectifier/calculation.h"
 #include "rectifier/diode_catalogue.h"
 #include "rectifier/tform1.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -85,6 +88,9 @@ private slots:
     void separatorChangeRewritesTheLists();
     void showsTheSchematicAndTheIcon();
     void scaledWindowIsWhole();
+    void framesRunClearOfTheControls();
+    void drawsTheSameWithoutTheSystemFont();
+    void qtTextsAreRussianInAnyLocale();
 
 private:
     template <class T>
@@ -106,7 +112,7 @@ private:
 
 void RectifierWindowTest::initTestCase() {
     QApplication::setApplicationDisplayName(kTitle);
-    common::InstallWindowFontSubstitutes();
+    common::SetUpWindows();
 }
 
 void RectifierWindowTest::init() {
@@ -608,6 +614,36 @@ void RectifierWindowTest::scaledWindowIsWhole() {
             if (screen.pixel(at) != schematic.pixel(x, y))
                 QFAIL(qPrintable(QStringLiteral("schematic pixel (%1, %2) blurred").arg(x).arg(y)));
         }
+}
+
+// Run at QT_SCALE_FACTOR 1.5 and 2 as well.
+void RectifierWindowTest::framesRunClearOfTheControls() {
+    const QStringList faults = window_checks::FrameFaults(form_.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+// The window is drawn in the font that the program carries, so hiding the
+// system's copy changes no pixel. Run at QT_SCALE_FACTOR 1.5 and 2 as well.
+void RectifierWindowTest::drawsTheSameWithoutTheSystemFont() {
+    const QImage grab = form_->grab().toImage();
+    QCOMPARE(QFontInfo(Control<QLabel>("Label7")->font()).family(), QString::fromLatin1(common::kWindowFontFamily));
+    if (window_checks::IsChildWithTheSystemFontsHidden()) {
+        QVERIFY(!QFontDatabase::families().contains(QStringLiteral("Liberation Serif")));  // hidden indeed
+        QVERIFY(window_checks::SaveGrabForParent(grab));
+        return;
+    }
+    QString error;
+    const QImage hidden = window_checks::GrabWithTheSystemFontsHidden(QTest::currentTestFunction(), &error);
+    QVERIFY2(!hidden.isNull(), qPrintable(error));
+    QCOMPARE(window_checks::DifferentPixels(grab, hidden), qsizetype{0});
+}
+
+// ctest runs this program in an English locale: Qt's own texts are Russian
+// all the same.
+void RectifierWindowTest::qtTextsAreRussianInAnyLocale() {
+    for (const char* name : {"Edit1", "Edit2"})
+        QCOMPARE(window_checks::ContextMenuEntries(Control<QLineEdit>(name)),
+                 QStringList({QStringLiteral("Копировать"), QStringLiteral("Выделить всё")}));
 }
 
 QTEST_MAIN(RectifierWindowTest)
