@@ -598,6 +598,8 @@ void FuseWindowTest::listOpensBelowItsBox() {
     const QPoint spotOnScreen = combo3->mapToGlobal(combo3->rect().center());
     QVERIFY(view->window()->geometry().top() > spotOnScreen.y());
     QCOMPARE(view->viewport()->height() / view->sizeHintForRow(0), 8);
+    if (const QByteArray dir = qgetenv("CALC_GRAB_DIR"); !dir.isEmpty())
+        view->window()->grab().save(QStringLiteral("%1/fuse_list_open.png").arg(QString::fromLocal8Bit(dir)));
 
     QTest::qWait(QApplication::doubleClickInterval() + 100);  // a second click, not a double click
     QTest::mouseClick(window, Qt::LeftButton, {}, spot);
