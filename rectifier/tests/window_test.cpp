@@ -172,12 +172,12 @@ void RectifierWindowTest::controlsStandWhereTheLayoutPutsThem_data() {
     row("Label2", "GroupBox1", 8, 44, 83, 13, "Ток нагрузки, Iн");
     row("Label3", "GroupBox1", 164, 20, 7, 13, "В");
     // 1 pixel wider than the layout's 7: on a screen scaled by 2 the
-    // substitute font's "А" reaches into the eighth pixel.
+    // window font's "А" reaches into the eighth pixel.
     row("Label4", "GroupBox1", 164, 44, 8, 13, "А");
     row("ComboBox1", "GroupBox1", 99, 16, 62, 21, "");
     row("ComboBox2", "GroupBox1", 99, 40, 62, 21, "");
     row("GroupBox2", "Form1", 0, 80, 297, 97, "Результат расчёта");
-    // 2 pixels wider than the layout's 132: the substitute font writes this
+    // 2 pixels wider than the layout's 132: the window font writes this
     // caption 133.4 pixels wide, and at 132 its last letter is cut.
     row("Label5", "GroupBox2", 8, 20, 134, 13, "Входное напряжение, Uвх");
     row("Label6", "GroupBox2", 8, 70, 157, 13, "Рекомендуемый тип диодов, D");
@@ -223,7 +223,7 @@ void RectifierWindowTest::labelsShowTheirWholeText() {
     QFETCH(QString, neighbour);
     QCOMPARE(form_->logicalDpiX(), 96);
     const QLabel* label = Control<QLabel>(QTest::currentDataTag());
-    // The substitute is the one the layout was checked with, not a fallback.
+    // The carried font that the layout was checked with, not a fallback.
     QCOMPARE(QFontInfo(label->font()).family(), QStringLiteral("Liberation Sans"));
     QCOMPARE(label->font().pointSize(), 8);
 
