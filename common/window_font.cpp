@@ -1,18 +1,19 @@
 #include "common/window_font.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QString>
 #include <QStringList>
 
 namespace common {
 
-void InstallWindowFontSubstitutes() {
-    if (QFontDatabase::hasFamily(QString::fromLatin1(kWindowFontFamily))) return;
-    // Liberation Sans shares the metrics of Arial, the closest relative of the
-    // classic interface font that a Linux system ships; the others are fallbacks.
-    QFont::insertSubstitutions(QString::fromLatin1(kWindowFontFamily),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                QStringLiteral("Arial"), QStringLiteral("Microsoft Sans Serif")});
+bool InstallWindowFont() {
+    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kWindowFontResource));
+    if (id < 0 || !QFontDatabase::applicationFontFamilies(id).contains(QString::fromLatin1(kWindowFontFamily)))
+        return false;
+    QApplication::setFont(QFont(QString::fromLatin1(kWindowFontFamily), kWindowFontPointSize));
+    return true;
 }
 
 }  // namespace common

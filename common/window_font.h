@@ -1,15 +1,23 @@
 #pragma once
-// Both windows were laid out in pixels for the classic 8-point "MS Sans Serif"
-// interface font. Where that family is missing (every Linux desktop), Qt is
-// told to draw it with a metric-compatible sans, so captions keep the widths
-// the layout was made for instead of falling back to a wider default font.
+// Both windows were laid out in pixels for the classic 8-point interface font.
+// They are drawn in Liberation Sans at 8 points, whose captions keep within
+// the widths the layout gives them. The font file travels inside the programs
+// and is registered at start-up, so the windows draw the same pixels whether
+// or not the system has the font, and on a system that has a font of that
+// name the carried one is the one drawn.
 
 namespace common {
 
-inline constexpr const char* kWindowFontFamily = "MS Sans Serif";
+inline constexpr const char* kWindowFontFamily = "Liberation Sans";
 inline constexpr int kWindowFontPointSize = 8;
 
-// Call once after the QApplication exists and before any window is created.
-void InstallWindowFontSubstitutes();
+// The carried font file in the programs' resources.
+inline constexpr const char* kWindowFontResource = ":/common/fonts/LiberationSans-Regular.ttf";
+
+// Registers the carried font and makes it the application's font, so that
+// what the windows open (the lists' drop-downs, context menus, error boxes)
+// is written in it as well. Call once after the QApplication exists and
+// before any window is created; false when the font could not be registered.
+bool InstallWindowFont();
 
 }  // namespace common

@@ -3,7 +3,7 @@
 
 #include "common/command_line.h"
 #include "common/error_box.h"
-#include "common/window_font.h"
+#include "common/window_setup.h"
 #include "fuse/form1.h"
 
 #include <QApplication>
@@ -24,7 +24,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(QStringLiteral("Предохранитель"));
     // Lets Wayland docks match the window to its installed menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.powersupplycalc.Fuse"));
-    common::InstallWindowFontSubstitutes();
+    common::SetUpWindows();
     // An error that escapes a handler ends the program once its box is closed.
     common::SetAfterError(common::AfterError::EndProgram);
 

@@ -3,7 +3,7 @@
 
 #include "common/command_line.h"
 #include "common/error_box.h"
-#include "common/window_font.h"
+#include "common/window_setup.h"
 #include "rectifier/tform1.h"
 
 #include <QApplication>
@@ -25,11 +25,11 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(QStringLiteral("Расчёт выпрямителя"));
     // Lets Wayland docks match the window to its installed menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.powersupplycalc.Rectifier"));
-    common::InstallWindowFontSubstitutes();
+    common::SetUpWindows();
     // After an error box the window goes on working.
     common::SetAfterError(common::AfterError::KeepRunning);
 
     TForm1 form1;  // nothing runs at its creation
-    form1.show();  // its first activation runs FormActivate
+    form1.show();  // its first show or activation runs FormActivate
     return common::RunEventLoop();
 }

@@ -4,7 +4,7 @@
 // with the new text of Text1), and separately with the repaint that follows.
 // Built with -DCALC_BUILD_BENCHMARKS=ON; run by scripts/benchmark.
 
-#include "common/window_font.h"
+#include "common/window_setup.h"
 #include "fuse/calculation.h"
 #include "fuse/form1.h"
 #include "rectifier/calculation.h"
@@ -138,7 +138,7 @@ int main(int argc, char* argv[]) {
     // Headless unless told otherwise; the windows are never on a real screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    common::InstallWindowFontSubstitutes();
+    common::SetUpWindows();
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

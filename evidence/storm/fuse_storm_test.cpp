@@ -8,7 +8,7 @@
 // storm_support.h for how that is measured).
 
 #include "common/error_box.h"
-#include "common/window_font.h"
+#include "common/window_setup.h"
 #include "evidence/storm/storm_support.h"
 #include "fuse/calculation.h"
 #include "fuse/form1.h"
@@ -67,7 +67,7 @@ private:
 
 void FuseStormTest::initTestCase() {
     QApplication::setApplicationDisplayName(QStringLiteral("Предохранитель"));
-    common::InstallWindowFontSubstitutes();
+    common::SetUpWindows();
     common::SetAfterError(common::AfterError::KeepRunning);
     storm::SetUp();
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));

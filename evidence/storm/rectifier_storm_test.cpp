@@ -5,7 +5,7 @@
 // each change of an input selection and never otherwise, and its heap must not
 // grow (see storm_support.h for how that is measured).
 
-#include "common/window_font.h"
+#include "common/window_setup.h"
 #include "evidence/storm/storm_support.h"
 #include "rectifier/calculation.h"
 #include "rectifier/diode_catalogue.h"
@@ -69,7 +69,7 @@ private:
 
 void RectifierStormTest::initTestCase() {
     QApplication::setApplicationDisplayName(QStringLiteral("Расчёт выпрямителя"));
-    common::InstallWindowFontSubstitutes();
+    common::SetUpWindows();
     storm::SetUp();
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     boxes_ = std::make_unique<storm::BoxWatcher>();

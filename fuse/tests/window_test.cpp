@@ -4,7 +4,9 @@
 
 #include "common/error_box.h"
 #include "common/number_text.h"
+#include "common/tests/window_checks.h"
 #include "common/window_font.h"
+#include "common/window_setup.h"
 #include "fuse/form1.h"
 
 #include <QAbstractItemView>
@@ -13,6 +15,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -108,6 +111,10 @@ private slots:
     void captionsAreShownWhole();
     void iconHoldsBothImages();
     void errorInAHandlerShowsTheBoxAndEndsTheProgram();
+    void listOpensBelowItsBox();
+    void framesRunClearOfTheControls();
+    void drawsTheSameWithoutTheSystemFont();
+    void qtTextsAreRussianInAnyLocale();
 
 private:
     // Closes any error box that a test did not ask for, so that a fault fails
@@ -123,7 +130,7 @@ private:
 
 void FuseWindowTest::initTestCase() {
     QApplication::setApplicationDisplayName(QStringLiteral("Предохранитель"));
-    common::InstallWindowFontSubstitutes();
+    common::SetUpWindows();
     boxWatcher_.setInterval(100);
     connect(&boxWatcher_, &QTimer::timeout, this, [this] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -634,6 +641,75 @@ void FuseWindowTest::errorInAHandlerShowsTheBoxAndEndsTheProgram() {
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(owner, &form);
     QCOMPARE(form.CalculateRuns(), 2);
+}
+
+// The list drops down below its box with 8 entries in view, so a second
+// click at the spot that opened it lands on the box again and closes the
+// list without choosing anything.
+void FuseWindowTest::listOpensBelowItsBox() {
+    fuse::Form1 form;
+    QVERIFY(ShowActive(form));
+    auto* combo3 = Control<QComboBox>(form, "Combo3");
+    QCOMPARE(combo3->maxVisibleItems(), 8);
+    // Clicks go to the window, as the user's do, so that the open list sees them.
+    QWindow* window = form.windowHandle();
+    const QPoint spot = combo3->mapTo(&form, combo3->rect().center());
+    QTest::mouseClick(window, Qt::LeftButton, {}, spot);
+    QAbstractItemView* view = combo3->view();
+    QVERIFY(QTest::qWaitFor([view] { return view->isVisible(); }));
+    const QPoint spotOnScreen = combo3->mapToGlobal(combo3->rect().center());
+    QVERIFY(view->window()->geometry().top() > spotOnScreen.y());
+    QCOMPARE(view->viewport()->height() / view->sizeHintForRow(0), 8);
+    if (const QByteArray dir = qgetenv("CALC_GRAB_DIR"); !dir.isEmpty())
+        view->window()->grab().save(QStringLiteral("%1/fuse_list_open.png").arg(QString::fromLocal8Bit(dir)));
+
+    QTest::qWait(QApplication::doubleClickInterval() + 100);  // a second click, not a double click
+    QTest::mouseClick(window, Qt::LeftButton, {}, spot);
+    QVERIFY(QTest::qWaitFor([view] { return !view->isVisible(); }));
+    QCOMPARE(combo3->currentText(), QStringLiteral("1"));
+    QCOMPARE(Control<QLineEdit>(form, "Text1")->text(), QStringLiteral("0,039"));
+    QCOMPARE(form.CalculateRuns(), 1);
+}
+
+// Run at QT_SCALE_FACTOR 1.5 and 2 as well, where it saves what the window
+// draws for a person to look at.
+void FuseWindowTest::framesRunClearOfTheControls() {
+    fuse::Form1 form;
+    QVERIFY(ShowActive(form));
+    if (const QByteArray dir = qgetenv("CALC_GRAB_DIR"); !dir.isEmpty())
+        form.grab().save(QStringLiteral("%1/fuse_window_x%2.png")
+                             .arg(QString::fromLocal8Bit(dir))
+                             .arg(form.devicePixelRatioF()));
+    const QStringList faults = window_checks::FrameFaults(&form);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+// The window is drawn in the font that the program carries, so hiding the
+// system's copy changes no pixel. Run at QT_SCALE_FACTOR 1.5 and 2 as well.
+void FuseWindowTest::drawsTheSameWithoutTheSystemFont() {
+    fuse::Form1 form;
+    QVERIFY(ShowActive(form));
+    const QImage grab = form.grab().toImage();
+    QCOMPARE(QFontInfo(Control<QLabel>(form, "Label2")->font()).family(),
+             QString::fromLatin1(common::kWindowFontFamily));
+    if (window_checks::IsChildWithTheSystemFontsHidden()) {
+        QVERIFY(!QFontDatabase::families().contains(QStringLiteral("Liberation Serif")));  // hidden indeed
+        QVERIFY(window_checks::SaveGrabForParent(grab));
+        return;
+    }
+    QString error;
+    const QImage hidden = window_checks::GrabWithTheSystemFontsHidden(QTest::currentTestFunction(), &error);
+    QVERIFY2(!hidden.isNull(), qPrintable(error));
+    QCOMPARE(window_checks::DifferentPixels(grab, hidden), qsizetype{0});
+}
+
+// ctest runs this program in an English locale: Qt's own texts are Russian
+// all the same.
+void FuseWindowTest::qtTextsAreRussianInAnyLocale() {
+    fuse::Form1 form;
+    QVERIFY(ShowActive(form));
+    QCOMPARE(window_checks::ContextMenuEntries(Control<QLineEdit>(form, "Text1")),
+             QStringList({QStringLiteral("Копировать"), QStringLiteral("Выделить всё")}));
 }
 
 QTEST_MAIN(FuseWindowTest)

@@ -1,7 +1,9 @@
 // The rectifier window, driven through its own controls the way a user drives
 // it: keys and mouse clicks on the lists, Tab between the controls.
 
+#include "common/tests/window_checks.h"
 #include "common/window_font.h"
+#include "common/window_setup.h"
 #include "rectifier/calculation.h"
 #include "rectifier/diode_catalogue.h"
 #include "rectifier/tform1.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -103,6 +106,9 @@ private slots:
     void separatorChangeRewritesTheLists();
     void showsTheSchematicAndTheIcon();
     void scaledWindowIsWhole();
+    void framesRunClearOfTheControls();
+    void drawsTheSameWithoutTheSystemFont();
+    void qtTextsAreRussianInAnyLocale();
 
 private:
     template <class T>
@@ -124,7 +130,7 @@ private:
 
 void RectifierWindowTest::initTestCase() {
     QApplication::setApplicationDisplayName(kTitle);
-    common::InstallWindowFontSubstitutes();
+    common::SetUpWindows();
 }
 
 void RectifierWindowTest::init() {
@@ -298,12 +304,12 @@ void RectifierWindowTest::controlsStandWhereTheLayoutPutsThem_data() {
     row("Label2", "GroupBox1", 8, 44, 83, 13, "Ток нагрузки, Iн");
     row("Label3", "GroupBox1", 164, 20, 7, 13, "В");
     // 1 pixel wider than the layout's 7: on a screen scaled by 2 the
-    // substitute font's "А" reaches into the eighth pixel.
+    // window font's "А" reaches into the eighth pixel.
     row("Label4", "GroupBox1", 164, 44, 8, 13, "А");
     row("ComboBox1", "GroupBox1", 99, 16, 62, 21, "");
     row("ComboBox2", "GroupBox1", 99, 40, 62, 21, "");
     row("GroupBox2", "Form1", 0, 80, 297, 97, "Результат расчёта");
-    // 2 pixels wider than the layout's 132: the substitute font writes this
+    // 2 pixels wider than the layout's 132: the window font writes this
     // caption 133.4 pixels wide, and at 132 its last letter is cut.
     row("Label5", "GroupBox2", 8, 20, 134, 13, "Входное напряжение, Uвх");
     row("Label6", "GroupBox2", 8, 70, 157, 13, "Рекомендуемый тип диодов, D");
@@ -349,7 +355,7 @@ void RectifierWindowTest::labelsShowTheirWholeText() {
     QFETCH(QString, neighbour);
     QCOMPARE(form_->logicalDpiX(), 96);
     const QLabel* label = Control<QLabel>(QTest::currentDataTag());
-    // The substitute is the one the layout was checked with, not a fallback.
+    // The carried font that the layout was checked with, not a fallback.
     QCOMPARE(QFontInfo(label->font()).family(), QStringLiteral("Liberation Sans"));
     QCOMPARE(label->font().pointSize(), 8);
 
@@ -743,6 +749,36 @@ void RectifierWindowTest::scaledWindowIsWhole() {
             if (screen.pixel(at) != schematic.pixel(x, y))
                 QFAIL(qPrintable(QStringLiteral("schematic pixel (%1, %2) blurred").arg(x).arg(y)));
         }
+}
+
+// Run at QT_SCALE_FACTOR 1.5 and 2 as well.
+void RectifierWindowTest::framesRunClearOfTheControls() {
+    const QStringList faults = window_checks::FrameFaults(form_.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+// The window is drawn in the font that the program carries, so hiding the
+// system's copy changes no pixel. Run at QT_SCALE_FACTOR 1.5 and 2 as well.
+void RectifierWindowTest::drawsTheSameWithoutTheSystemFont() {
+    const QImage grab = form_->grab().toImage();
+    QCOMPARE(QFontInfo(Control<QLabel>("Label7")->font()).family(), QString::fromLatin1(common::kWindowFontFamily));
+    if (window_checks::IsChildWithTheSystemFontsHidden()) {
+        QVERIFY(!QFontDatabase::families().contains(QStringLiteral("Liberation Serif")));  // hidden indeed
+        QVERIFY(window_checks::SaveGrabForParent(grab));
+        return;
+    }
+    QString error;
+    const QImage hidden = window_checks::GrabWithTheSystemFontsHidden(QTest::currentTestFunction(), &error);
+    QVERIFY2(!hidden.isNull(), qPrintable(error));
+    QCOMPARE(window_checks::DifferentPixels(grab, hidden), qsizetype{0});
+}
+
+// ctest runs this program in an English locale: Qt's own texts are Russian
+// all the same.
+void RectifierWindowTest::qtTextsAreRussianInAnyLocale() {
+    for (const char* name : {"Edit1", "Edit2"})
+        QCOMPARE(window_checks::ContextMenuEntries(Control<QLineEdit>(name)),
+                 QStringList({QStringLiteral("Копировать"), QStringLiteral("Выделить всё")}));
 }
 
 QTEST_MAIN(RectifierWindowTest)

@@ -1,0 +1,209 @@
+#include "window_checks.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QMenu>
+#include <QPainter>
+#include <QProcess>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QTemporaryDir>
+#include <QtMath>
+
+#include <cmath>
+
+namespace window_checks {
+namespace {
+
+constexpr char kGrabFileVariable[] = "CALC_GRAB_WITH_SYSTEM_FONTS_HIDDEN";
+
+// The option that QGroupBox hands its style for a frame like these.
+QStyleOptionGroupBox FrameOption(const QGroupBox* frame) {
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = frame->title();
+    option.lineWidth = 1;
+    option.midLineWidth = 0;
+    option.textAlignment = frame->alignment();
+    option.features = frame->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+    option.subControls = QStyle::SC_GroupBoxFrame;
+    if (!option.text.isEmpty()) option.subControls |= QStyle::SC_GroupBoxLabel;
+    option.activeSubControls = QStyle::SC_None;
+    return option;
+}
+
+QImage Canvas(const QWidget* frame, qreal scale, const QColor& background) {
+    QImage canvas((QSizeF(frame->size()) * scale).toSize(), QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(scale);
+    canvas.fill(background);
+    return canvas;
+}
+
+// The device pixels whose centres lie inside `area`, given in logical pixels.
+QRect DevicePixels(const QRectF& area, qreal scale) {
+    const int left = qCeil(area.left() * scale - 0.5), top = qCeil(area.top() * scale - 0.5);
+    const int right = qCeil(area.right() * scale - 0.5), bottom = qCeil(area.bottom() * scale - 0.5);
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+int InkIn(const QImage& drawn, const QRect& pixels, QRgb background) {
+    int ink = 0;
+    const QRect inside = pixels & drawn.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (drawn.pixel(x, y) != background) ++ink;
+    return ink;
+}
+
+void CheckFrame(QGroupBox* frame, const QWidget* window, QStringList& faults) {
+    const qreal scale = frame->devicePixelRatioF();
+    const QColor background = frame->palette().color(frame->backgroundRole());
+    const QString name = frame->objectName();
+
+    // The frame as its own paint event draws it, without its controls: no
+    // pixel of it may be hidden under one of them.
+    QImage alone = Canvas(frame, scale, background);
+    frame->render(&alone, QPoint(), QRegion(), QWidget::RenderFlags());
+    for (const QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisibleTo(window)) continue;
+        if (const int ink = InkIn(alone, DevicePixels(QRectF(control->geometry()), scale), background.rgb()))
+            faults << QStringLiteral("%1: %2 pixels of the frame lie under %3").arg(name).arg(ink).arg(
+                          control->objectName());
+    }
+
+    // The lines alone: the frame drawn without its caption's text.
+    QStyleOptionGroupBox option = FrameOption(frame);
+    const QRect caption =
+        frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+    if (caption.isEmpty()) {
+        faults << QStringLiteral("%1: the style gives the caption no room").arg(name);
+        return;
+    }
+    option.subControls &= ~QStyle::SC_GroupBoxLabel;
+    QImage lines = Canvas(frame, scale, background);
+    {
+        QPainter painter(&lines);
+        painter.setFont(frame->font());
+        frame->style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, frame);
+    }
+    const QRgb paper = background.rgb();
+
+    // The top line: the first ink from the top, right of the caption.
+    const int column = qFloor((caption.right() + 1 + frame->width()) / 2.0 * scale);
+    int lineRow = -1;
+    for (int y = 0; y < lines.height() && lineRow < 0; ++y)
+        if (lines.pixel(column, y) != paper) lineRow = y;
+    if (lineRow < 0) {
+        faults << QStringLiteral("%1: no top line").arg(name);
+        return;
+    }
+    const qreal lineY = (lineRow + 0.5) / scale;
+    const qreal middle = caption.top() + caption.height() / 2.0;
+    if (std::abs(lineY - middle) > 1.5)
+        faults << QStringLiteral("%1: the top line runs at %2, the caption's middle is at %3")
+                      .arg(name)
+                      .arg(lineY)
+                      .arg(middle);
+    if (const int ink = InkIn(lines, DevicePixels(QRectF(caption), scale), paper))
+        faults << QStringLiteral("%1: %2 pixels of line behind the caption").arg(name).arg(ink);
+    // The line starts at the frame's left edge, before the caption.
+    const QRect beforeCaption = DevicePixels(QRectF(2, 0, caption.left() - 3, 0), scale);
+    if (!InkIn(lines, QRect(beforeCaption.left(), lineRow, beforeCaption.width(), 1), paper))
+        faults << QStringLiteral("%1: no line left of the caption").arg(name);
+}
+
+}  // namespace
+
+QStringList FrameFaults(QWidget* window) {
+    QStringList faults;
+    const QList<QGroupBox*> frames = window->findChildren<QGroupBox*>();
+    if (frames.isEmpty()) faults << QStringLiteral("no group frame");
+    for (QGroupBox* frame : frames)
+        if (frame->isVisibleTo(window)) CheckFrame(frame, window, faults);
+    return faults;
+}
+
+QImage GrabWithTheSystemFontsHidden(const char* testFunction, QString* error) {
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        *error = QStringLiteral("no temporary directory");
+        return {};
+    }
+    // The system's own configuration, with every Liberation font rejected,
+    // whether found by its file name or by its family.
+    const QString configuration = dir.filePath(QStringLiteral("fonts.conf"));
+    const QString system = qEnvironmentVariable("FONTCONFIG_FILE", QStringLiteral("/etc/fonts/fonts.conf"));
+    QFile file(configuration);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("cannot write %1").arg(configuration);
+        return {};
+    }
+    QString text = QStringLiteral(
+        "<?xml version=\"1.0\"?>\n"
+        "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+        "<fontconfig>\n"
+        "  <include ignore_missing=\"yes\">%1</include>\n"
+        "  <selectfont>\n"
+        "    <rejectfont>\n"
+        "      <glob>*[Ll]iberation*</glob>\n").arg(system.toHtmlEscaped());
+    for (const char* family : {"Liberation Sans", "Liberation Serif", "Liberation Mono", "Liberation Sans Narrow"})
+        text += QStringLiteral("      <pattern><patelt name=\"family\"><string>%1</string></patelt></pattern>\n")
+                    .arg(QString::fromLatin1(family));
+    text += QStringLiteral("    </rejectfont>\n  </selectfont>\n</fontconfig>\n");
+    file.write(text.toUtf8());
+    file.close();
+
+    const QString grabFile = dir.filePath(QStringLiteral("grab.png"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), configuration);
+    environment.insert(QString::fromLatin1(kGrabFileVariable), grabFile);
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(testFunction)});
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        *error = QStringLiteral("the run with the system fonts hidden failed:\n") +
+                 QString::fromLocal8Bit(child.readAll());
+        return {};
+    }
+    QImage grab(grabFile);
+    if (grab.isNull()) *error = QStringLiteral("the run with the system fonts hidden saved no picture");
+    return grab;
+}
+
+bool IsChildWithTheSystemFontsHidden() { return qEnvironmentVariableIsSet(kGrabFileVariable); }
+
+bool SaveGrabForParent(const QImage& grab) {
+    return grab.save(qEnvironmentVariable(kGrabFileVariable), "PNG");
+}
+
+qsizetype DifferentPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return qMax(a.width() * a.height(), b.width() * b.height());
+    const QImage left = a.convertToFormat(QImage::Format_RGB32), right = b.convertToFormat(QImage::Format_RGB32);
+    qsizetype different = 0;
+    for (int y = 0; y < left.height(); ++y)
+        for (int x = 0; x < left.width(); ++x)
+            if (left.pixel(x, y) != right.pixel(x, y)) ++different;
+    return different;
+}
+
+QStringList ContextMenuEntries(QWidget* field) {
+    const QPoint at = field->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
+    QCoreApplication::sendEvent(field, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return {};
+    QStringList entries;
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        QString text = action->text().section(u'\t', 0, 0);
+        entries << text.remove(u'&');
+    }
+    menu->close();
+    return entries;
+}
+
+}  // namespace window_checks

@@ -1,0 +1,41 @@
+#pragma once
+// Checks that both window tests make of what the shared window set-up
+// (common/window_setup.h) promises: the group frames' lines, the carried font
+// and Qt's Russian texts.
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace window_checks {
+
+// Every way in which a group frame of `window` breaks the classic drawing,
+// one line each; empty when all is well. Each frame is drawn alone, at the
+// screen's scale: no pixel of its lines or caption may lie under one of its
+// controls, its top line must run through the middle of the caption's height
+// and be broken behind the caption.
+QStringList FrameFaults(QWidget* window);
+
+// Draws `window` once more in a child process: this test program runs its
+// function `testFunction` again with a fontconfig configuration that hides
+// every Liberation font of the system, and that function hands its grab back
+// through SaveGrabForParent. Returns the child's grab, or a null image with
+// the reason in `error`.
+QImage GrabWithTheSystemFontsHidden(const char* testFunction, QString* error);
+
+// True in the child process started by GrabWithTheSystemFontsHidden.
+bool IsChildWithTheSystemFontsHidden();
+
+// In the child: saves `grab` where the parent reads it; false on failure.
+bool SaveGrabForParent(const QImage& grab);
+
+// How many pixels of the two images differ (all of them when the sizes differ).
+qsizetype DifferentPixels(const QImage& a, const QImage& b);
+
+// Opens the context menu of `field` as a right click does and returns its
+// entries without the accelerator marks and shortcut keys, then closes it.
+QStringList ContextMenuEntries(QWidget* field);
+
+}  // namespace window_checks

@@ -1,0 +1,15 @@
+#pragma once
+// What both programs set up once, right after the QApplication is created and
+// before their window: the carried window font (window_font.h), the window
+// style (window_style.h), and Qt's own texts in Russian (the context menus'
+// "Копировать", the buttons of the standard boxes) whatever the user's
+// locale, since the whole interface is Russian. Qt's translation travels
+// inside the programs like the font.
+
+namespace common {
+
+inline constexpr const char* kQtRussianResource = ":/common/translations/qtbase_ru.qm";
+
+void SetUpWindows();
+
+}  // namespace common
