@@ -30,8 +30,8 @@ QComboBox* List(QWidget& form, const char* name) {
     return list;
 }
 
-// Shows the window and lets it run until `ready` holds (its first activation
-// or its construction did the start-up work).
+// Shows the window and lets it run until `ready` holds (its first show or its
+// construction did the start-up work).
 template <class Ready>
 void ShowAndWait(QWidget& form, Ready&& ready) {
     form.show();
