@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -157,8 +159,10 @@ TEST(ExhaustiveRectifier, EveryLadderPairAgreesWithTheExactEvaluation) {
     for (const rectifier::DiodeType& type : catalogue)
         rows.push_back({ToDouble(Parsed(type.ratedCurrent)), ToDouble(Parsed(type.ratedVoltage))});
 
-    // The windows depend on one input each: evaluate them once per ladder entry.
-    struct Window { Rat value; double min, max; std::vector<bool> fits; };
+    // The windows depend on one input each: evaluate them once per ladder entry,
+    // with the relation of their bounds (5 and 10 times the lower one, as
+    // decimals), which the pairs' bounds then share by being equal to them.
+    struct Window { Rat value; double min, max; std::vector<bool> fits; bool multiple; };
     auto windows = [&](const std::vector<std::string>& ladder, bool current) {
         std::vector<Window> result;
         for (const std::string& text : ladder) {
@@ -167,6 +171,7 @@ TEST(ExhaustiveRectifier, EveryLadderPairAgreesWithTheExactEvaluation) {
             const Rat min = current ? ReferenceCurrentWindowMin(w.value) : ReferenceVoltageWindowMin(w.value);
             w.min = ToDouble(min);
             w.max = ToDouble(ReferenceTimes(min, current ? 5 : 10));
+            w.multiple = IsMultiple(w.max, w.min, current ? 5 : 10);
             for (const Row& row : rows) {
                 const double rating = current ? row.current : row.voltage;
                 w.fits.push_back(rating > w.min && rating < w.max);
@@ -177,6 +182,19 @@ TEST(ExhaustiveRectifier, EveryLadderPairAgreesWithTheExactEvaluation) {
     };
     const std::vector<Window> voltageWindows = windows(voltages, false);
     const std::vector<Window> currentWindows = windows(currents, true);
+
+    // Uвх depends on the current only through its band: its exact text, and
+    // whether that text reads back to itself, once per voltage and band.
+    struct InputVoltage { std::string text; bool readsBack = false; };
+    std::vector<std::array<std::optional<InputVoltage>, 3>> inputVoltages(voltages.size());
+    auto inputVoltageFor = [&](std::size_t vi, const Rat& current) -> const InputVoltage& {
+        std::optional<InputVoltage>& known = inputVoltages[vi][static_cast<std::size_t>(ReferenceCurrentBand(current))];
+        if (!known) {
+            known = InputVoltage{FifteenDigits(ReferenceInputVoltage(voltageWindows[vi].value, current), kComma)};
+            known->readsBack = static_cast<bool>(ReadsBack(known->text));
+        }
+        return *known;
+    };
 
     std::size_t pairs = 0, noneFits = 0, listed = 0, mismatches = 0;
     auto mismatch = [&](const std::string& what) {
@@ -191,7 +209,8 @@ TEST(ExhaustiveRectifier, EveryLadderPairAgreesWithTheExactEvaluation) {
             ++pairs;
 
             // Results against the exact evaluation.
-            const std::string inputVoltage = FifteenDigits(ReferenceInputVoltage(vw.value, cw.value), kComma);
+            const InputVoltage& exactInput = inputVoltageFor(vi, cw.value);
+            const std::string& inputVoltage = exactInput.text;
             const std::string capacitance = FifteenDigits(ReferenceFilterCapacitance(vw.value, cw.value), kComma);
             if (r.inputVoltage != inputVoltage) mismatch(where + "Uвх " + r.inputVoltage + ", exact " + inputVoltage);
             if (r.filterCapacitance != capacitance) mismatch(where + "C " + r.filterCapacitance + ", exact " + capacitance);
@@ -205,11 +224,11 @@ TEST(ExhaustiveRectifier, EveryLadderPairAgreesWithTheExactEvaluation) {
             if (r.diodeTypes != expectedTypes) mismatch(where + "the recommended types differ from the exact evaluation");
 
             // Relations that hold for every result, checked on the production values.
-            if (!ReadsBack(r.inputVoltage) || !ReadsBack(r.filterCapacitance) || FractionDigits(r.inputVoltage) > 1 ||
+            // Uвх is its exact text when no mismatch was reported just above.
+            if (!exactInput.readsBack || !ReadsBack(r.filterCapacitance) || FractionDigits(r.inputVoltage) > 1 ||
                 FractionDigits(r.filterCapacitance) != 0)
                 mismatch(where + "a result text is not a stored whole number of its steps");
-            if (!IsMultiple(r.currentWindowMax, r.currentWindowMin, 5) ||
-                !IsMultiple(r.voltageWindowMax, r.voltageWindowMin, 10))
+            if (!cw.multiple || !vw.multiple)
                 mismatch(where + "the window bounds are not 5 and 10 times the lower ones as decimals");
             auto fits = [&](const Row& row) {
                 return row.current > r.currentWindowMin && row.current < r.currentWindowMax &&
