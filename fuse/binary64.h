@@ -8,12 +8,12 @@
 // done on the integer significands, so nothing depends on how the target
 // evaluates floating-point expressions. Plain double arithmetic cannot promise
 // that: 32-bit x86 computes with the x87 unit at a 64-bit significand
-// (FLT_EVAL_METHOD 2), and neither a volatile store, -ffloat-store nor GCC's
-// -fexcess-precision=standard (C only before GCC 13; not offered by clang)
-// repairs it, since rounding first to 64 and then to 53 bits is a double
+// (FLT_EVAL_METHOD 2). Storing each step through a volatile double, or
+// -ffloat-store, or GCC's -fexcess-precision=standard (C only before GCC 13)
+// does not repair it: rounding first to 64 and then to 53 bits is a double
 // rounding that differs from the single one, e.g. 1 + (2^-53 + 2^-105) gives 1
-// instead of 1 + 2^-52. Only SSE2 code (-mfpmath=sse) would be exact there, and
-// that is a build setting the code cannot enforce.
+// instead of 1 + 2^-52. Only SSE2 code (-msse2 -mfpmath=sse) is exact there,
+// and that is a build setting the code cannot enforce.
 //
 // The powers are computed here as well, so that no platform's pow decides a
 // last bit: glibc's, MinGW's and MSVC's differ in the last place.
