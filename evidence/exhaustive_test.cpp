@@ -5,14 +5,17 @@
 #include "common/number_text.h"
 #include "evidence/exact/exact.h"
 #include "evidence/exact/reference.h"
+#include "fuse/binary64.h"
 #include "fuse/calculation.h"
 #include "rectifier/calculation.h"
 #include "rectifier/diode_catalogue.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -156,8 +159,10 @@ TEST(ExhaustiveRectifier, EveryLadderPairAgreesWithTheExactEvaluation) {
     for (const rectifier::DiodeType& type : catalogue)
         rows.push_back({ToDouble(Parsed(type.ratedCurrent)), ToDouble(Parsed(type.ratedVoltage))});
 
-    // The windows depend on one input each: evaluate them once per ladder entry.
-    struct Window { Rat value; double min, max; std::vector<bool> fits; };
+    // The windows depend on one input each: evaluate them once per ladder entry,
+    // with the relation of their bounds (5 and 10 times the lower one, as
+    // decimals), which the pairs' bounds then share by being equal to them.
+    struct Window { Rat value; double min, max; std::vector<bool> fits; bool multiple; };
     auto windows = [&](const std::vector<std::string>& ladder, bool current) {
         std::vector<Window> result;
         for (const std::string& text : ladder) {
@@ -166,6 +171,7 @@ TEST(ExhaustiveRectifier, EveryLadderPairAgreesWithTheExactEvaluation) {
             const Rat min = current ? ReferenceCurrentWindowMin(w.value) : ReferenceVoltageWindowMin(w.value);
             w.min = ToDouble(min);
             w.max = ToDouble(ReferenceTimes(min, current ? 5 : 10));
+            w.multiple = IsMultiple(w.max, w.min, current ? 5 : 10);
             for (const Row& row : rows) {
                 const double rating = current ? row.current : row.voltage;
                 w.fits.push_back(rating > w.min && rating < w.max);
@@ -176,6 +182,19 @@ TEST(ExhaustiveRectifier, EveryLadderPairAgreesWithTheExactEvaluation) {
     };
     const std::vector<Window> voltageWindows = windows(voltages, false);
     const std::vector<Window> currentWindows = windows(currents, true);
+
+    // Uвх depends on the current only through its band: its exact text, and
+    // whether that text reads back to itself, once per voltage and band.
+    struct InputVoltage { std::string text; bool readsBack = false; };
+    std::vector<std::array<std::optional<InputVoltage>, 3>> inputVoltages(voltages.size());
+    auto inputVoltageFor = [&](std::size_t vi, const Rat& current) -> const InputVoltage& {
+        std::optional<InputVoltage>& known = inputVoltages[vi][static_cast<std::size_t>(ReferenceCurrentBand(current))];
+        if (!known) {
+            known = InputVoltage{FifteenDigits(ReferenceInputVoltage(voltageWindows[vi].value, current), kComma)};
+            known->readsBack = static_cast<bool>(ReadsBack(known->text));
+        }
+        return *known;
+    };
 
     std::size_t pairs = 0, noneFits = 0, listed = 0, mismatches = 0;
     auto mismatch = [&](const std::string& what) {
@@ -190,7 +209,8 @@ TEST(ExhaustiveRectifier, EveryLadderPairAgreesWithTheExactEvaluation) {
             ++pairs;
 
             // Results against the exact evaluation.
-            const std::string inputVoltage = FifteenDigits(ReferenceInputVoltage(vw.value, cw.value), kComma);
+            const InputVoltage& exactInput = inputVoltageFor(vi, cw.value);
+            const std::string& inputVoltage = exactInput.text;
             const std::string capacitance = FifteenDigits(ReferenceFilterCapacitance(vw.value, cw.value), kComma);
             if (r.inputVoltage != inputVoltage) mismatch(where + "Uвх " + r.inputVoltage + ", exact " + inputVoltage);
             if (r.filterCapacitance != capacitance) mismatch(where + "C " + r.filterCapacitance + ", exact " + capacitance);
@@ -204,11 +224,11 @@ TEST(ExhaustiveRectifier, EveryLadderPairAgreesWithTheExactEvaluation) {
             if (r.diodeTypes != expectedTypes) mismatch(where + "the recommended types differ from the exact evaluation");
 
             // Relations that hold for every result, checked on the production values.
-            if (!ReadsBack(r.inputVoltage) || !ReadsBack(r.filterCapacitance) || FractionDigits(r.inputVoltage) > 1 ||
+            // Uвх is its exact text when no mismatch was reported just above.
+            if (!exactInput.readsBack || !ReadsBack(r.filterCapacitance) || FractionDigits(r.inputVoltage) > 1 ||
                 FractionDigits(r.filterCapacitance) != 0)
                 mismatch(where + "a result text is not a stored whole number of its steps");
-            if (!IsMultiple(r.currentWindowMax, r.currentWindowMin, 5) ||
-                !IsMultiple(r.voltageWindowMax, r.voltageWindowMin, 10))
+            if (!cw.multiple || !vw.multiple)
                 mismatch(where + "the window bounds are not 5 and 10 times the lower ones as decimals");
             auto fits = [&](const Row& row) {
                 return row.current > r.currentWindowMin && row.current < r.currentWindowMax &&
@@ -260,7 +280,10 @@ TEST(ExhaustiveFuse, EverySelectionAgreesWithTheExactEvaluation) {
     ASSERT_EQ(diameters.size(), 140u);
     ASSERT_EQ(currents.size(), 153u);
 
-    std::size_t selections = 0, calls = 0, mismatches = 0, powerCases = 0, powDisagreements = 0, shownChanges = 0;
+    // The fuse's own powers and root against the exact ones, and for comparison
+    // the platform's std::pow, whose differences would change these shown results.
+    std::size_t selections = 0, calls = 0, mismatches = 0, powerCases = 0, powerDifferences = 0, rootDifferences = 0;
+    std::size_t powDisagreements = 0, shownChanges = 0;
     // Diameter-mode powers, and those that the binary64 2/3 moves off the exact two thirds.
     std::size_t diameterPowers = 0, exponentMatters = 0;
     std::vector<std::string> report;
@@ -274,12 +297,21 @@ TEST(ExhaustiveFuse, EverySelectionAgreesWithTheExactEvaluation) {
                 ++selections;
                 const FuseEvaluation exact = ReferenceFuse(diameterMode, Parsed(input), material);
                 const std::string exactText = FifteenDigits(exact.result, kComma);
-                std::string platformText = exactText;
                 if (exact.usesPower) {
-                    // What the platform's power function gives for the same
-                    // argument, followed through the rest of the formula.
                     ++powerCases;
                     const double argument = ToDouble(exact.powerArgument);
+                    const double own = diameterMode ? fuse::binary64::PowerTwoThirds(argument) : fuse::binary64::Cube(argument);
+                    if (!(FromDouble(own) == exact.correctPower)) {
+                        ++powerDifferences;
+                        ADD_FAILURE() << where << ": the power of " << argument << " is " << own << ", correctly rounded "
+                                      << ToDouble(exact.correctPower);
+                    }
+                    if (!diameterMode && !(FromDouble(fuse::binary64::SquareRoot(own)) == CorrectSqrt(exact.correctPower))) {
+                        ++rootDifferences;
+                        ADD_FAILURE() << where << ": the square root of " << own << " is not correctly rounded";
+                    }
+                    // What the platform's power function gives for the same
+                    // argument, followed through the rest of the formula.
                     const Rat platform = FromDouble(diameterMode ? std::pow(argument, 2.0 / 3.0) : std::pow(argument, 3.0));
                     if (diameterMode) {
                         // For comparison: the power to the exact two thirds.
@@ -290,10 +322,10 @@ TEST(ExhaustiveFuse, EverySelectionAgreesWithTheExactEvaluation) {
                     }
                     if (!(platform == exact.correctPower)) {
                         ++powDisagreements;
-                        platformText = FifteenDigits(ReferenceFuse(diameterMode, Parsed(input), material, platform).result, kComma);
+                        const std::string platformText = FifteenDigits(ReferenceFuse(diameterMode, Parsed(input), material, platform).result, kComma);
                         if (platformText != exactText) ++shownChanges;
                         char line[256];
-                        std::snprintf(line, sizeof line, "%s: std::pow(%.17g, %s) = %.17g, correctly rounded %.17g; shows %s%s%s",
+                        std::snprintf(line, sizeof line, "%s: std::pow(%.17g, %s) = %.17g, correctly rounded %.17g; would show %s%s%s",
                                       where.c_str(), argument, diameterMode ? "2/3" : "3", ToDouble(platform),
                                       ToDouble(exact.correctPower), platformText.c_str(),
                                       platformText == exactText ? ", the same" : " instead of ",
@@ -308,7 +340,7 @@ TEST(ExhaustiveFuse, EverySelectionAgreesWithTheExactEvaluation) {
                         diameterMode ? fuse::Calculate(fuse::kModeDiameter, other, input, material.text, kComma)
                                      : fuse::Calculate(fuse::kModeCurrent, input, other, material.text, kComma);
                     ++calls;
-                    if (shown != platformText && shown != exactText) {
+                    if (shown != exactText) {
                         if (++mismatches <= 10)
                             ADD_FAILURE() << where << " (other input " << other << "): shows " << shown << ", exact "
                                           << exactText;
@@ -326,15 +358,21 @@ TEST(ExhaustiveFuse, EverySelectionAgreesWithTheExactEvaluation) {
         }
     }
     EXPECT_EQ(mismatches, 0u);
+    EXPECT_EQ(powerDifferences, 0u);
+    EXPECT_EQ(rootDifferences, 0u);
     std::printf("[ evidence ] fuse: %zu selections (2 modes x inputs x 4 materials), %zu calls with every other input, "
-                "%zu use a power; std::pow differs from the correctly rounded power in %zu, changing the shown "
-                "result in %zu\n",
-                selections, calls, powerCases, powDisagreements, shownChanges);
+                "%zu disagreements; %zu use a power, and the fuse's own power differs from the correctly rounded one "
+                "in %zu, its square root in %zu\n",
+                selections, calls, mismatches, powerCases, powerDifferences, rootDifferences);
+    std::printf("[ evidence ] fuse: the platform's std::pow, not used, differs from the correctly rounded power in "
+                "%zu of the %zu, and would change the shown result in %zu\n",
+                powDisagreements, powerCases, shownChanges);
     std::printf("[ evidence ] fuse: the binary64 exponent 2/3 gives another binary64 power than the exact two "
                 "thirds in %zu of the %zu diameter-mode powers\n",
                 exponentMatters, diameterPowers);
     for (const std::string& line : report) std::printf("[ evidence ]   %s\n", line.c_str());
     RecordProperty("fuse_selections", static_cast<int>(selections));
+    RecordProperty("fuse_power_differences", static_cast<int>(powerDifferences));
     RecordProperty("fuse_pow_disagreements", static_cast<int>(powDisagreements));
     RecordProperty("fuse_shown_changes", static_cast<int>(shownChanges));
 }

@@ -1,6 +1,7 @@
 #include "fuse/calculation.h"
 
 #include "common/number_text.h"
+#include "fuse/binary64.h"
 
 #include <cmath>
 
@@ -15,13 +16,14 @@ namespace {
 // where a run stops (e.g. 0.01 plus 49 steps of 0.01 is 0.5000000000000002 > 0.5, so
 // 0,5 is left to the next run). The entry counts and the default indices depend
 // on it. The drift stays far below 15 significant digits, so no text shows it.
+// The sum is fuse::binary64's, so the drift is the same on every target.
 void AppendRun(std::vector<std::string>& list, double start, double step, double end,
                std::string_view decimalSeparator) {
     double value = start;
     for (;;) {
         if (value > end) break;
         list.push_back(common::FormatNumber(value, decimalSeparator));
-        value = value + step;
+        value = binary64::Add(value, step);
     }
 }
 
@@ -42,7 +44,6 @@ Factors MaterialFactors(std::string_view material) {
 constexpr double kCurrentThreshold = 5.0;   // A: at and above it the diameter follows the power law
 constexpr double kDiameterThreshold = 0.2;  // mm: at and above it the current follows the power law
 constexpr double kLinearOffset = 0.005;     // mm
-constexpr double kCubeExponent = 3.0;
 constexpr double kScale = 1000.0;           // cut to thousandths
 
 }  // namespace
@@ -67,9 +68,11 @@ std::vector<std::string> CurrentList(std::string_view decimalSeparator) {
     return list;
 }
 
-// Every intermediate value is a binary64 (no extended precision and, built with
-// -ffp-contract=off, no fused multiply-add); several results depend on the
-// last bit, see the comments at the cut.
+// Every step is rounded to binary64 by fuse::binary64, never carried wider (the
+// x87 unit of 32-bit x86 would otherwise carry a 64-bit significand and round
+// twice), and the powers are our own correctly rounded ones rather than the
+// platform's pow: several results depend on the last bit, see the comments at
+// the cut. Comparisons and the whole part are exact on any target.
 std::string Calculate(std::string_view mode, std::string_view diameterText, std::string_view currentText,
                       std::string_view material, std::string_view decimalSeparator) {
     // Both inputs are read whatever the mode, the current first: a text that
@@ -83,22 +86,22 @@ std::string Calculate(std::string_view mode, std::string_view diameterText, std:
         if (fuseCurrent >= kCurrentThreshold) {
             // Preece's law solved for the diameter: d = (I / k)^(2/3). The
             // exponent is the binary64 quotient 2/3, just below two thirds.
-            const double quotient = fuseCurrent / factors.preece;
-            wireDiameter = std::pow(quotient, 2.0 / 3.0);
+            const double quotient = binary64::Divide(fuseCurrent, factors.preece);
+            wireDiameter = binary64::PowerTwoThirds(quotient);
         } else {
-            const double product = factors.linear * fuseCurrent;
-            wireDiameter = product + kLinearOffset;
+            const double product = binary64::Multiply(factors.linear, fuseCurrent);
+            wireDiameter = binary64::Add(product, kLinearOffset);
         }
         result = wireDiameter;
     } else {
         if (wireDiameter >= kDiameterThreshold) {
             // I = k * sqrt(d^3): the root of the cube, the factor afterwards.
-            const double cube = std::pow(wireDiameter, kCubeExponent);
-            const double root = std::sqrt(cube);
-            fuseCurrent = factors.preece * root;
+            const double cube = binary64::Cube(wireDiameter);
+            const double root = binary64::SquareRoot(cube);
+            fuseCurrent = binary64::Multiply(factors.preece, root);
         } else {
-            const double difference = wireDiameter - kLinearOffset;
-            fuseCurrent = difference / factors.linear;
+            const double difference = binary64::Subtract(wireDiameter, kLinearOffset);
+            fuseCurrent = binary64::Divide(difference, factors.linear);
         }
         result = fuseCurrent;
     }
@@ -108,8 +111,8 @@ std::string Calculate(std::string_view mode, std::string_view diameterText, std:
     // (copper at 0,09 mm is exactly 2,5 A) the computed value or its product by
     // 1000 can land just below it, and the floor then shows one thousandth less
     // ("2,499").
-    const double scaled = result * kScale;
-    result = std::floor(scaled) / kScale;
+    const double scaled = binary64::Multiply(result, kScale);
+    result = binary64::Divide(std::floor(scaled), kScale);
     return common::FormatNumber(result, decimalSeparator);
 }
 

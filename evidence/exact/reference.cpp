@@ -79,6 +79,8 @@ Rat ReferenceVoltageWindowMin(const Rat& loadVoltage) {
     return Cut(scaled, 10);
 }
 
+int ReferenceCurrentBand(const Rat& loadCurrent) { return static_cast<int>(BandOf(loadCurrent)); }
+
 Rat ReferenceTimes(const Rat& storedValue, unsigned factor) { return Store(Ext(storedValue * Int(factor))); }
 
 Rat ReferenceInputVoltage(const Rat& loadVoltage, const Rat& loadCurrent) {

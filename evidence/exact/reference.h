@@ -39,6 +39,11 @@ Rat ReferenceCurrentWindowMin(const Rat& loadCurrent);
 Rat ReferenceVoltageWindowMin(const Rat& loadVoltage);
 Rat ReferenceTimes(const Rat& storedValue, unsigned factor);  // stored(value × factor), extended product
 
+// The load-current band that picks the factors of Uвх and of the current
+// window: 0 below 0.1 A, 1 up to 1 A, 2 above. Uвх depends on the current
+// through it alone.
+int ReferenceCurrentBand(const Rat& loadCurrent);
+
 // Uвх and C as stored binary64 values, from the stored binary64 inputs.
 Rat ReferenceInputVoltage(const Rat& loadVoltage, const Rat& loadCurrent);
 Rat ReferenceFilterCapacitance(const Rat& loadVoltage, const Rat& loadCurrent);

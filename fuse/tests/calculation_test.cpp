@@ -1,6 +1,7 @@
 #include "fuse/calculation.h"
 
 #include "common/number_text.h"
+#include "fuse/binary64.h"
 
 #include <gtest/gtest.h>
 
@@ -313,21 +314,22 @@ TEST(Lists, EveryEntryIsTheExactDecimalOfItsRun) {
 }
 
 // The cube by two binary64 multiplications is not always the correctly rounded
-// cube that std::pow gives (it is one unit in the last place off for some
-// diameters, e.g. 0,03 and 4,8), but the difference never reaches a shown
-// result: for every diameter of the list and every material the power law
-// computed with it gives the same text as Calculate.
+// cube (it is one unit in the last place off for some diameters, e.g. 0,03 and
+// 4,8), but the difference never reaches a shown result: for every diameter of
+// the list and every material the power law computed with it gives the same
+// text as Calculate. Every step is a binary64 one, also where the hardware
+// would carry more precision.
 TEST(Lists, CubeByMultiplicationGivesTheSameResultsForEveryDiameter) {
     for (const std::string& text : DiameterList(kComma)) {
         const double d = common::ParseNumber(text, kComma);
         if (d < 0.2) continue;  // the linear law has no cube
-        const double square = d * d;
-        const double cube = square * d;
+        const double square = binary64::Multiply(d, d);
+        const double cube = binary64::Multiply(square, d);
         const double factors[] = {80.0, 70.0, 59.2, 24.6};
         for (std::size_t m = 0; m < kMaterials.size(); ++m) {
-            const double current = factors[m] * std::sqrt(cube);
-            const double scaled = current * 1000.0;
-            const double cut = std::floor(scaled) / 1000.0;
+            const double current = binary64::Multiply(factors[m], binary64::SquareRoot(cube));
+            const double scaled = binary64::Multiply(current, 1000.0);
+            const double cut = binary64::Divide(std::floor(scaled), 1000.0);
             EXPECT_EQ(CurrentFor(text, kMaterials[m]), common::FormatNumber(cut, kComma))
                 << text << " mm, " << kMaterials[m];
         }
