@@ -36,9 +36,11 @@ void Rewrite(QComboBox* box, const std::vector<std::string>& texts) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
     ui_->setupUi(this);
     // A fixed single border with the system menu, minimise and close, and no
-    // maximise; the fixed size itself comes from form1.ui.
+    // maximise; the fixed size itself comes from form1.ui. Without the
+    // fixed-size hint Windows would draw a sizing border around a window that
+    // cannot be resized.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     QIcon icon;
     icon.addFile(QStringLiteral(":/rectifier/images/icon_16.xpm"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/rectifier/images/icon_32.xpm"), QSize(32, 32));

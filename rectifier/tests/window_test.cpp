@@ -398,6 +398,7 @@ void RectifierWindowTest::windowIsFixedAndCentred() {
     QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
 
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     const QRect frame = form_->frameGeometry();
