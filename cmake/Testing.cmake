@@ -4,6 +4,7 @@ function(calc_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;DEFINITIONS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main)
+  calc_target(${name})
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 120)
 endfunction()
@@ -14,6 +15,7 @@ function(calc_add_qtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;DEFINITIONS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} Qt6::Test)
+  calc_qt_target(${name})
   if(WIN32 AND TARGET Qt6::QOffscreenIntegrationPlugin)
     # A static Qt links only the Windows platform plugin into a program;
     # the tests ask for the offscreen one.
@@ -22,4 +24,55 @@ function(calc_add_qtest name)
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=1")
+endfunction()
+
+# calc_add_scaled_window_tests(<prefix> <Qt Test target> <test function>...)
+# The functions again under Qt's high-dpi scaling at 1.5 and 2, as the tests
+# <prefix>_scaled_<factor>; they save what they draw as PNG files in the build
+# tree for a person to look at.
+function(calc_add_scaled_window_tests prefix target)
+  foreach(factor 1.5 2)
+    add_test(NAME ${prefix}_scaled_${factor} COMMAND ${target} ${ARGN})
+    set_tests_properties(${prefix}_scaled_${factor} PROPERTIES ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${factor};CALC_GRAB_DIR=${CMAKE_CURRENT_BINARY_DIR}")
+  endforeach()
+endfunction()
+
+# calc_add_window_smoke_test(<name> <window target> <caption> <width> <height> minimise|no-minimise)
+# The real program on a virtual X display with a window manager, checked from
+# outside by scripts/window-smoke-test; registered where xvfb-run and openbox
+# are installed.
+find_program(XVFB_RUN xvfb-run)
+find_program(OPENBOX openbox)
+function(calc_add_window_smoke_test name target caption width height minimise)
+  if(NOT XVFB_RUN OR NOT OPENBOX)
+    return()
+  endif()
+  add_test(NAME ${name}
+    COMMAND "${PROJECT_SOURCE_DIR}/scripts/window-smoke-test"
+            "$<TARGET_FILE:${target}>" "${caption}" ${width} ${height} ${minimise})
+  # xvfb-run -a can hand two runs started at once the same display number;
+  # every test on a virtual X display takes this lock.
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK virtual_x_display TIMEOUT 120)
+endfunction()
+
+# calc_add_resource_test(<name> <.rc file> ICON <group> LANGUAGE <primary, sub>
+#                        BLOCK <key> TRANSLATION <language, code page> TEXTS <key=value>...)
+# The Windows resource file compiled on every platform that has the MinGW
+# resource compiler, so that a broken one shows before a Windows build, and
+# its icon group and version record checked by cmake/CheckResource.cmake.
+find_program(MINGW_WINDRES x86_64-w64-mingw32-windres)
+function(calc_add_resource_test name rc)
+  if(NOT MINGW_WINDRES)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "ICON;LANGUAGE;BLOCK;TRANSLATION" "TEXTS" ${ARGN})
+  # A list in a test's command line would be split into arguments.
+  string(REPLACE ";" "|" texts "${ARG_TEXTS}")
+  add_test(NAME ${name}
+    COMMAND "${CMAKE_COMMAND}" -DWINDRES=${MINGW_WINDRES} -DPREPROCESSOR=${CMAKE_CXX_COMPILER}
+            -DRC=${rc} -DOUTPUT=${CMAKE_CURRENT_BINARY_DIR}/${name}.res
+            -DICON=${ARG_ICON} "-DLANGUAGE=${ARG_LANGUAGE}" -DBLOCK=${ARG_BLOCK}
+            "-DTRANSLATION=${ARG_TRANSLATION}" "-DTEXTS=${texts}"
+            -P "${PROJECT_SOURCE_DIR}/cmake/CheckResource.cmake")
 endfunction()

@@ -1,0 +1,16 @@
+# calc_target(<target>...)
+# Our build options (warnings, exact floating point, the sanitizers) on each
+# target.
+function(calc_target)
+  foreach(target IN LISTS ARGN)
+    target_link_libraries(${target} PRIVATE calc_build_options)
+  endforeach()
+endfunction()
+
+# calc_qt_target(<target>...)
+# A target of ours that uses Qt: moc, uic and rcc run for it, and for no
+# target without Qt, which then needs no Qt tools to build.
+function(calc_qt_target)
+  calc_target(${ARGN})
+  set_target_properties(${ARGN} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+endfunction()
