@@ -1,0 +1,72 @@
+# shellcheck shell=bash
+# A virtual X display with a window manager, for the scripts that run the
+# programs as real X11 windows. Sourced, not run:
+#
+#   source "<top>/scripts/virtual-display.sh"
+#   calc_need_tools xvfb-run openbox xprop ...       fail unless installed
+#   calc_virtual_display WIDTHxHEIGHT                 sets calc_xvfb_run to the
+#   exec "${calc_xvfb_run[@]}" "$0" "$@"              xvfb-run command line
+#   ... and on the display:
+#   trap '... calc_stop_window_manager ...' EXIT
+#   calc_start_window_manager [LOG] || fail "openbox did not start"
+#
+# Each script marks its own run on the display with a variable of its own, so
+# that it never mistakes a caller's display for one it started itself.
+
+# calc_need_tools <program>...: exits 1 naming the first program not on PATH.
+calc_need_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/packages lists it)" >&2; exit 1; }
+    done
+}
+
+# calc_virtual_display <width>x<height>: the xvfb-run command line for a
+# virtual display of that size, in the array calc_xvfb_run. The search for a
+# free display number starts at a random number: ctest runs several tests on
+# virtual displays at the same time, and two searches from the same start can
+# race for the same number. Nothing listens on TCP.
+calc_virtual_display() {
+    # shellcheck disable=SC2034  # read by the script that sources this
+    calc_xvfb_run=(xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 ${1}x24 -nolisten tcp")
+}
+
+# calc_start_window_manager [log file]: starts openbox on $DISPLAY, its pid in
+# calc_wm_pid, and waits up to ten seconds until it is ready, which it is once
+# it announces on the root window that it supports _NET_ACTIVE_WINDOW (the
+# hint the scripts rely on to find and focus windows). Returns 1 if it never
+# gets there.
+calc_start_window_manager() {
+    openbox --sm-disable >"${1:-/dev/null}" 2>&1 &
+    calc_wm_pid=$!
+    local _
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# calc_stop_window_manager: ends the openbox started above, if any; for traps.
+calc_stop_window_manager() {
+    if [ -n "${calc_wm_pid:-}" ]; then
+        kill "$calc_wm_pid" 2>/dev/null || true
+    fi
+}
+
+# calc_wait_for_framed_window <pid> <tries>: waits, a tenth of a second a try,
+# until the program <pid> shows a window and the window manager has framed it
+# (set its _NET_FRAME_EXTENTS); the window's id is then in calc_window. When
+# the tries run out, calc_window holds the window found unframed, if any, and
+# 1 is returned; 2 when the program ends first.
+calc_wait_for_framed_window() {
+    local pid=$1 tries=$2 _
+    calc_window=""
+    for _ in $(seq "$tries"); do
+        calc_window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
+        [ -n "$calc_window" ] && xprop -id "$calc_window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' && return 0
+        kill -0 "$pid" 2>/dev/null || return 2
+        sleep 0.1
+    done
+    return 1
+}
