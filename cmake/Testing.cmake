@@ -23,7 +23,29 @@ function(calc_add_qtest name)
   endif()
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=1")
+  calc_qt_test_environment(${name} QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1)
+endfunction()
+
+# calc_qt_test_environment(<test> <NAME=VALUE>...)
+# Qt's variables for a Qt Test run. On Windows Qt Test writes its log to the
+# debugger rather than to the output when the program has no console window,
+# as under ctest without one, so the log is sent to the output always. Wine
+# hands no variable whose name begins with QT_ to the Windows program (a
+# Linux Qt's settings would mislead a Windows Qt): it passes WINEQT_NAME on as
+# QT_NAME instead, so under wine each is given in that form as well.
+function(calc_qt_test_environment test)
+  set(variables ${ARGN})
+  if(WIN32)
+    list(APPEND variables QT_FORCE_STDERR_LOGGING=1)
+  endif()
+  if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
+    foreach(variable IN LISTS variables)
+      if(variable MATCHES "^QT_")
+        list(APPEND variables "WINE${variable}")
+      endif()
+    endforeach()
+  endif()
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${variables})
 endfunction()
 
 # calc_add_scaled_window_tests(<prefix> <Qt Test target> <test function>...)
@@ -33,8 +55,8 @@ endfunction()
 function(calc_add_scaled_window_tests prefix target)
   foreach(factor 1.5 2)
     add_test(NAME ${prefix}_scaled_${factor} COMMAND ${target} ${ARGN})
-    set_tests_properties(${prefix}_scaled_${factor} PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${factor};CALC_GRAB_DIR=${CMAKE_CURRENT_BINARY_DIR}")
+    calc_qt_test_environment(${prefix}_scaled_${factor} QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=${factor}
+      CALC_GRAB_DIR=${CMAKE_CURRENT_BINARY_DIR})
   endforeach()
 endfunction()
 

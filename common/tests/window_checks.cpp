@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QMenu>
@@ -132,6 +133,18 @@ QImage GrabWithTheSystemFontsHidden(const char* testFunction, QString* error) {
         *error = QStringLiteral("no temporary directory");
         return {};
     }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+#ifdef Q_OS_WIN
+    // On Windows the offscreen platform the tests run on reads the fonts of
+    // one folder, QT_QPA_FONTDIR, rather than the system's: an empty folder
+    // hides them all.
+    const QString noFonts = dir.filePath(QStringLiteral("fonts"));
+    if (!QDir().mkpath(noFonts)) {
+        *error = QStringLiteral("cannot make %1").arg(noFonts);
+        return {};
+    }
+    environment.insert(QStringLiteral("QT_QPA_FONTDIR"), QDir::toNativeSeparators(noFonts));
+#else
     // The system's own configuration, with every Liberation font rejected,
     // whether found by its file name or by its family.
     const QString configuration = dir.filePath(QStringLiteral("fonts.conf"));
@@ -155,10 +168,10 @@ QImage GrabWithTheSystemFontsHidden(const char* testFunction, QString* error) {
     text += QStringLiteral("    </rejectfont>\n  </selectfont>\n</fontconfig>\n");
     file.write(text.toUtf8());
     file.close();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), configuration);
+#endif
 
     const QString grabFile = dir.filePath(QStringLiteral("grab.png"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("FONTCONFIG_FILE"), configuration);
     environment.insert(QString::fromLatin1(kGrabFileVariable), grabFile);
     QProcess child;
     child.setProcessEnvironment(environment);
@@ -166,7 +179,7 @@ QImage GrabWithTheSystemFontsHidden(const char* testFunction, QString* error) {
     child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(testFunction)});
     if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
         *error = QStringLiteral("the run with the system fonts hidden failed:\n") +
-                 QString::fromLocal8Bit(child.readAll());
+                 QString::fromLocal8Bit(child.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         return {};
     }
     QImage grab(grabFile);

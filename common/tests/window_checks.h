@@ -19,10 +19,11 @@ namespace window_checks {
 QStringList FrameFaults(QWidget* window);
 
 // Draws `window` once more in a child process: this test program runs its
-// function `testFunction` again with a fontconfig configuration that hides
-// every Liberation font of the system, and that function hands its grab back
-// through SaveGrabForParent. Returns the child's grab, or a null image with
-// the reason in `error`.
+// function `testFunction` again with every Liberation font of the system
+// hidden (by a fontconfig configuration; on Windows, where the offscreen
+// platform reads one font folder, by an empty folder), and that function
+// hands its grab back through SaveGrabForParent. Returns the child's grab,
+// or a null image with the reason in `error`.
 QImage GrabWithTheSystemFontsHidden(const char* testFunction, QString* error);
 
 // True in the child process started by GrabWithTheSystemFontsHidden.
