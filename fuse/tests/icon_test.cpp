@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QtTest>
 
+#include "common/tests/icon_file.h"
+
 #include <set>
 #include <vector>
 
@@ -138,13 +140,12 @@ void FuseIconTest::xpmMatchesTheDrawing() {
 }
 
 void FuseIconTest::icoFileHoldsTheXpms() {
-    QImageReader reader(picturePath(QStringLiteral("fuse.ico")), "ico");
-    QCOMPARE(reader.imageCount(), 2);
+    QString error;
+    const QList<QImage> pictures = icon_file::Read(picturePath(QStringLiteral("fuse.ico")), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(pictures.size(), 2);
     std::set<int> sizes;
-    for (int i = 0; i < 2; ++i) {
-        QVERIFY(reader.jumpToImage(i));
-        const QImage decoded = reader.read();
-        QVERIFY2(!decoded.isNull(), qPrintable(reader.errorString()));
+    for (const QImage& decoded : pictures) {
         QVERIFY(decoded.width() == 16 || decoded.width() == 32);
         sizes.insert(decoded.width());
         const QImage xpm = loadPicture(decoded.width() == 16 ? QStringLiteral("icon_16.xpm")
