@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+class QAbstractNativeEventFilter;
 class QComboBox;
 namespace Ui {
 class TForm1;
@@ -44,6 +45,9 @@ private:
     void OnUserSelectionChange(QComboBox* box, void (TForm1::*handler)(QObject*));
 
     std::unique_ptr<Ui::TForm1> ui_;
+    // On Windows: passes the system's notice of changed regional settings on
+    // as a locale change of this window.
+    std::unique_ptr<QAbstractNativeEventFilter> settingsNotice_;
     std::string decimalSeparator_;
     // FormActivate has run: at the first show or activation, once per run.
     bool activated_ = false;

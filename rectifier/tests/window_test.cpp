@@ -9,6 +9,7 @@
 #include "rectifier/tform1.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -31,6 +32,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 namespace {
 
@@ -654,10 +659,22 @@ void RectifierWindowTest::conversionErrorShowsTheBoxAndTheWindowGoesOn() {
 }
 
 void RectifierWindowTest::separatorChangeRewritesTheLists() {
-    const auto changeLocale = [](const QLocale& locale) {
+    const auto changeLocale = [&](const QLocale& locale) {
         QLocale::setDefault(locale);
+#ifdef Q_OS_WIN
+        // Windows reports the change to each top-level window as
+        // WM_SETTINGCHANGE for the section "intl", through Qt's native event
+        // filters; the window posts itself the locale change.
+        MSG message{};
+        message.message = WM_SETTINGCHANGE;
+        message.lParam = reinterpret_cast<LPARAM>(L"intl");
+        qintptr result = 0;
+        QAbstractEventDispatcher::instance()->filterNativeEvent("windows_generic_MSG", &message, &result);
+        QCoreApplication::sendPostedEvents(form_.get(), QEvent::LocaleChange);
+#else
         QEvent change(QEvent::LocaleChange);
         QCoreApplication::sendEvent(qApp, &change);
+#endif
     };
     QComboBox* voltage = Box("ComboBox1");
     QComboBox* current = Box("ComboBox2");
