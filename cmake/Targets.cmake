@@ -14,3 +14,14 @@ function(calc_qt_target)
   calc_target(${ARGN})
   set_target_properties(${ARGN} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
 endfunction()
+
+# calc_leave_out_unused_plugins(<program>...)
+# A static Qt links the default plugin of every plugin type into a program.
+# The windows draw with their own style over Fusion, which Qt Widgets holds
+# itself, so the Windows style plugin (about 155 KiB of the program) is left
+# out; the Windows platform plugin stays, the only one the programs use.
+function(calc_leave_out_unused_plugins)
+  foreach(target IN LISTS ARGN)
+    qt_import_plugins(${target} EXCLUDE_BY_TYPE styles)
+  endforeach()
+endfunction()
