@@ -1,8 +1,8 @@
 #include "fuse/form1.h"
 
-#include "common/error_box.h"
-#include "common/window_background.h"
-#include "common/window_placement.h"
+#include "common/gui/error_box.h"
+#include "common/gui/window_background.h"
+#include "common/gui/window_placement.h"
 #include "fuse/calculation.h"
 #include "ui_form1.h"
 

@@ -2,11 +2,11 @@
 // state, the mode switch, choices made with the keyboard and the mouse, focus,
 // layout, captions, icon and the error path.
 
-#include "common/error_box.h"
+#include "common/gui/error_box.h"
 #include "common/number_text.h"
-#include "common/tests/window_checks.h"
-#include "common/window_font.h"
-#include "common/window_setup.h"
+#include "common/gui/tests/window_checks.h"
+#include "common/gui/window_font.h"
+#include "common/gui/window_setup.h"
 #include "fuse/form1.h"
 
 #include <QAbstractItemView>

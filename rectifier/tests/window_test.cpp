@@ -1,9 +1,9 @@
 // The rectifier window, driven through its own controls the way a user drives
 // it: keys and mouse clicks on the lists, Tab between the controls.
 
-#include "common/tests/window_checks.h"
-#include "common/window_font.h"
-#include "common/window_setup.h"
+#include "common/gui/tests/window_checks.h"
+#include "common/gui/window_font.h"
+#include "common/gui/window_setup.h"
 #include "rectifier/calculation.h"
 #include "rectifier/diode_catalogue.h"
 #include "rectifier/tform1.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Checks that both window tests make of what the shared window set-up
-// (common/window_setup.h) promises: the group frames' lines, the carried font
+// (common/gui/window_setup.h) promises: the group frames' lines, the carried font
 // and Qt's Russian texts.
 
 #include <QImage>
