@@ -1,9 +1,13 @@
-#include "window_checks.h"
+#include "common/gui/tests/window_checks.h"
+
+#include "common/gui/window_font.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPainter>
@@ -11,6 +15,7 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtMath>
 
 #include <cmath>
@@ -188,6 +193,20 @@ qsizetype DifferentPixels(const QImage& a, const QImage& b) {
         for (int x = 0; x < left.width(); ++x)
             if (left.pixel(x, y) != right.pixel(x, y)) ++different;
     return different;
+}
+
+void CheckDrawsTheSameWithoutTheSystemFont(QWidget* window, const QWidget* sample) {
+    const QImage grab = window->grab().toImage();
+    QCOMPARE(QFontInfo(sample->font()).family(), QString::fromLatin1(common::kWindowFontFamily));
+    if (IsChildWithTheSystemFontsHidden()) {
+        QVERIFY(!QFontDatabase::families().contains(QStringLiteral("Liberation Serif")));  // hidden indeed
+        QVERIFY(SaveGrabForParent(grab));
+        return;
+    }
+    QString error;
+    const QImage hidden = GrabWithTheSystemFontsHidden(QTest::currentTestFunction(), &error);
+    QVERIFY2(!hidden.isNull(), qPrintable(error));
+    QCOMPARE(DifferentPixels(grab, hidden), qsizetype{0});
 }
 
 QStringList ContextMenuEntries(QWidget* field) {
