@@ -509,4 +509,4 @@ void PictureTest::icoFileHoldsTheIconXpms() {
 }
 
 QTEST_MAIN(PictureTest)
-#include "picture_test.moc"
+#include "rectifier_picture_test.moc"

@@ -156,4 +156,4 @@ void FuseIconTest::icoFileHoldsTheXpms() {
 }
 
 QTEST_MAIN(FuseIconTest)
-#include "icon_test.moc"
+#include "fuse_icon_test.moc"
