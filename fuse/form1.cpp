@@ -1,41 +1,16 @@
 #include "fuse/form1.h"
 
-#include "common/error_box.h"
-#include "common/window_background.h"
-#include "common/window_placement.h"
+#include "common/gui/error_box.h"
+#include "common/gui/form_support.h"
 #include "fuse/calculation.h"
 #include "ui_form1.h"
 
 #include <QAccessible>
 #include <QComboBox>
-#include <QIcon>
-#include <QLocale>
-#include <QSignalBlocker>
 
 #include <string_view>
 
 namespace fuse {
-namespace {
-
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Appends the entries at the end of the list, in order. An empty QComboBox
-// selects its first entry by itself as soon as one is added, and would raise
-// the click handler while the list is still being filled; the lists here stay
-// without a selection until Form_Load sets one, so that each list's click is
-// raised by that setting and by nothing before it.
-template <class Entries>
-void AppendEntries(QComboBox* list, const Entries& entries) {
-    const QSignalBlocker quiet(list);
-    const int selected = list->currentIndex();
-    for (const auto& entry : entries) list->addItem(ToQString(entry));
-    list->setCurrentIndex(selected);
-}
-
-}  // namespace
-
 Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>()) {
     ui->setupUi(this);
     // A fixed single border with the close box and the system menu only:
@@ -44,15 +19,9 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    // One icon in two sizes; the window manager picks the one it draws.
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/fuse/images/icon_16.xpm"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/fuse/images/icon_32.xpm"), QSize(32, 32));
-    setWindowIcon(icon);
-    common::UseButtonFaceBackground(this);
-    common::CentreWhenFirstShown(this);
+    common::SetUpMainWindow(this, u":/fuse/images");
 
-    DecimalSeparator = QLocale().decimalPoint().toStdString();
+    DecimalSeparator = common::LocaleDecimalSeparator();
 
     // currentIndexChanged, unlike activated, is also raised when code sets the
     // selection, which Form_Load relies on.
@@ -68,10 +37,10 @@ Form1::~Form1() = default;
 
 void Form1::Form_Load() {
     FormReady = 0;
-    AppendEntries(ui->Combo1, kModes);
-    AppendEntries(ui->Combo2, DiameterList(DecimalSeparator));
-    AppendEntries(ui->Combo3, CurrentList(DecimalSeparator));
-    AppendEntries(ui->Combo4, kMaterials);
+    common::AppendEntries(ui->Combo1, kModes);
+    common::AppendEntries(ui->Combo2, DiameterList(DecimalSeparator));
+    common::AppendEntries(ui->Combo3, CurrentList(DecimalSeparator));
+    common::AppendEntries(ui->Combo4, kMaterials);
     // Each setting raises that list's click handler before it returns; with
     // FormReady still 0 only Combo1_Click's mode switch has an effect.
     ui->Combo1->setCurrentIndex(static_cast<int>(kDefaultModeIndex));
@@ -85,7 +54,7 @@ void Form1::Form_Load() {
 // The mode switch: the input of the quantity being computed is disabled with
 // its label, and that label's caption and unit become the result's.
 void Form1::Combo1_Click() {
-    if (ui->Combo1->currentText() == ToQString(kModeDiameter)) {
+    if (ui->Combo1->currentText() == common::ToQString(kModeDiameter)) {
         ui->Combo3->setEnabled(true);
         ui->Label4->setEnabled(true);
         ui->Combo2->setEnabled(false);
@@ -130,7 +99,7 @@ void Form1::Calculate() {
     const std::string diameter = ui->Combo2->currentText().toStdString();
     const std::string material = ui->Combo4->currentText().toStdString();
     const std::string mode = ui->Combo1->currentText().toStdString();
-    ui->Text1->setText(ToQString(fuse::Calculate(mode, diameter, current, material, DecimalSeparator)));
+    ui->Text1->setText(common::ToQString(fuse::Calculate(mode, diameter, current, material, DecimalSeparator)));
 }
 
 }  // namespace fuse

@@ -1,9 +1,9 @@
 // Предохранитель: the fuse-wire calculator. The window is the program: creating
 // it fills the lists and computes the first result, closing it ends the run.
 
-#include "common/command_line.h"
-#include "common/error_box.h"
-#include "common/window_setup.h"
+#include "common/gui/command_line.h"
+#include "common/gui/error_box.h"
+#include "common/gui/window_setup.h"
 #include "fuse/form1.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // Выпрямитель: the rectifier calculator. The program is its one window; closing
 // it ends the program with exit code 0.
 
-#include "common/command_line.h"
-#include "common/error_box.h"
-#include "common/window_setup.h"
+#include "common/gui/command_line.h"
+#include "common/gui/error_box.h"
+#include "common/gui/window_setup.h"
 #include "rectifier/tform1.h"
 
 #include <QApplication>

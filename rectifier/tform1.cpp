@@ -1,8 +1,7 @@
 #include "rectifier/tform1.h"
 
-#include "common/error_box.h"
-#include "common/window_background.h"
-#include "common/window_placement.h"
+#include "common/gui/error_box.h"
+#include "common/gui/form_support.h"
 #include "rectifier/calculation.h"
 #include "rectifier/diode_catalogue.h"
 #include "ui_form1.h"
@@ -13,8 +12,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QIcon>
-#include <QLocale>
 
 #include <string_view>
 #include <vector>
@@ -52,16 +49,10 @@ private:
 };
 #endif
 
-std::string LocaleDecimalSeparator() { return QLocale().decimalPoint().toStdString(); }
-
-void Append(QComboBox* box, const std::vector<std::string>& texts) {
-    for (const std::string& text : texts) box->addItem(QString::fromStdString(text));
-}
-
 // Rewrites the entries in place: the selection stays on the same index.
 void Rewrite(QComboBox* box, const std::vector<std::string>& texts) {
     for (int i = 0; i < box->count() && i < static_cast<int>(texts.size()); ++i)
-        box->setItemText(i, QString::fromStdString(texts[static_cast<std::size_t>(i)]));
+        box->setItemText(i, common::ToQString(texts[static_cast<std::size_t>(i)]));
 }
 
 }  // namespace
@@ -74,14 +65,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     // cannot be resized.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/rectifier/images/icon_16.xpm"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/rectifier/images/icon_32.xpm"), QSize(32, 32));
-    setWindowIcon(icon);
-    common::UseButtonFaceBackground(this);
-    common::CentreWhenFirstShown(this);
+    common::SetUpMainWindow(this, u":/rectifier/images");
 
-    decimalSeparator_ = LocaleDecimalSeparator();
+    decimalSeparator_ = common::LocaleDecimalSeparator();
 #ifdef Q_OS_WIN
     settingsNotice_ = std::make_unique<RegionalSettingsNotice>(this);
     QCoreApplication::instance()->installNativeEventFilter(settingsNotice_.get());
@@ -145,8 +131,8 @@ bool TForm1::event(QEvent* event) {
 }
 
 void TForm1::FormActivate(QObject* /*sender*/) {
-    Append(ui_->ComboBox1, rectifier::VoltageLadder(decimalSeparator_));
-    Append(ui_->ComboBox2, rectifier::CurrentLadder(decimalSeparator_));
+    common::AppendEntries(ui_->ComboBox1, rectifier::VoltageLadder(decimalSeparator_));
+    common::AppendEntries(ui_->ComboBox2, rectifier::CurrentLadder(decimalSeparator_));
     ui_->ComboBox1->setCurrentIndex(static_cast<int>(rectifier::kDefaultVoltageIndex));
     ui_->ComboBox2->setCurrentIndex(static_cast<int>(rectifier::kDefaultCurrentIndex));
     userSelection_[ui_->ComboBox1] = ui_->ComboBox1->currentIndex();
@@ -168,10 +154,10 @@ void TForm1::Count() {
     const rectifier::Results results =
         rectifier::Count(ui_->ComboBox1->currentText().toStdString(), ui_->ComboBox2->currentText().toStdString(),
                          rectifier::BuiltInCatalogue(), decimalSeparator_);
-    ui_->Edit1->setText(QString::fromStdString(results.inputVoltage));
-    ui_->Edit2->setText(QString::fromStdString(results.filterCapacitance));
+    ui_->Edit1->setText(common::ToQString(results.inputVoltage));
+    ui_->Edit2->setText(common::ToQString(results.filterCapacitance));
     ui_->ComboBox3->clear();
-    Append(ui_->ComboBox3, results.diodeTypes);
+    common::AppendEntries(ui_->ComboBox3, results.diodeTypes);
     ui_->ComboBox3->setCurrentIndex(0);
 }
 
@@ -180,7 +166,7 @@ void TForm1::Count() {
 // it, at the same selections, and the results recalculated, so that every
 // number on the window reads in the new form and every entry still parses.
 void TForm1::LocaleChange() {
-    const std::string separator = LocaleDecimalSeparator();
+    const std::string separator = common::LocaleDecimalSeparator();
     if (separator == decimalSeparator_) return;
     decimalSeparator_ = separator;
     if (!activated_) return;  // FormActivate fills the lists with the new one

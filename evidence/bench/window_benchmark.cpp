@@ -4,7 +4,7 @@
 // with the new text of Text1), and separately with the repaint that follows.
 // Built with -DCALC_BUILD_BENCHMARKS=ON; run by scripts/benchmark.
 
-#include "common/window_setup.h"
+#include "common/gui/window_setup.h"
 #include "fuse/calculation.h"
 #include "fuse/form1.h"
 #include "rectifier/calculation.h"

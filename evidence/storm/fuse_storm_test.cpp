@@ -7,8 +7,8 @@
 // change of a selection and never otherwise, and its heap must not grow (see
 // storm_support.h for how that is measured).
 
-#include "common/error_box.h"
-#include "common/window_setup.h"
+#include "common/gui/error_box.h"
+#include "common/gui/window_setup.h"
 #include "evidence/storm/storm_support.h"
 #include "fuse/calculation.h"
 #include "fuse/form1.h"

@@ -5,7 +5,7 @@
 // each change of an input selection and never otherwise, and its heap must not
 // grow (see storm_support.h for how that is measured).
 
-#include "common/window_setup.h"
+#include "common/gui/window_setup.h"
 #include "evidence/storm/storm_support.h"
 #include "rectifier/calculation.h"
 #include "rectifier/diode_catalogue.h"

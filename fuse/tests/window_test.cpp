@@ -2,11 +2,10 @@
 // state, the mode switch, choices made with the keyboard and the mouse, focus,
 // layout, captions, icon and the error path.
 
-#include "common/error_box.h"
+#include "common/gui/error_box.h"
 #include "common/number_text.h"
-#include "common/tests/window_checks.h"
-#include "common/window_font.h"
-#include "common/window_setup.h"
+#include "common/gui/tests/window_checks.h"
+#include "common/gui/window_setup.h"
 #include "fuse/form1.h"
 
 #include <QAbstractItemView>
@@ -15,7 +14,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QEventLoop>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -689,18 +687,7 @@ void FuseWindowTest::framesRunClearOfTheControls() {
 void FuseWindowTest::drawsTheSameWithoutTheSystemFont() {
     fuse::Form1 form;
     QVERIFY(ShowActive(form));
-    const QImage grab = form.grab().toImage();
-    QCOMPARE(QFontInfo(Control<QLabel>(form, "Label2")->font()).family(),
-             QString::fromLatin1(common::kWindowFontFamily));
-    if (window_checks::IsChildWithTheSystemFontsHidden()) {
-        QVERIFY(!QFontDatabase::families().contains(QStringLiteral("Liberation Serif")));  // hidden indeed
-        QVERIFY(window_checks::SaveGrabForParent(grab));
-        return;
-    }
-    QString error;
-    const QImage hidden = window_checks::GrabWithTheSystemFontsHidden(QTest::currentTestFunction(), &error);
-    QVERIFY2(!hidden.isNull(), qPrintable(error));
-    QCOMPARE(window_checks::DifferentPixels(grab, hidden), qsizetype{0});
+    window_checks::CheckDrawsTheSameWithoutTheSystemFont(&form, Control<QLabel>(form, "Label2"));
 }
 
 // ctest runs this program in an English locale: Qt's own texts are Russian

@@ -1,9 +1,8 @@
 // The rectifier window, driven through its own controls the way a user drives
 // it: keys and mouse clicks on the lists, Tab between the controls.
 
-#include "common/tests/window_checks.h"
-#include "common/window_font.h"
-#include "common/window_setup.h"
+#include "common/gui/tests/window_checks.h"
+#include "common/gui/window_setup.h"
 #include "rectifier/calculation.h"
 #include "rectifier/diode_catalogue.h"
 #include "rectifier/tform1.h"
@@ -15,7 +14,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -778,17 +776,7 @@ void RectifierWindowTest::framesRunClearOfTheControls() {
 // The window is drawn in the font that the program carries, so hiding the
 // system's copy changes no pixel. Run at QT_SCALE_FACTOR 1.5 and 2 as well.
 void RectifierWindowTest::drawsTheSameWithoutTheSystemFont() {
-    const QImage grab = form_->grab().toImage();
-    QCOMPARE(QFontInfo(Control<QLabel>("Label7")->font()).family(), QString::fromLatin1(common::kWindowFontFamily));
-    if (window_checks::IsChildWithTheSystemFontsHidden()) {
-        QVERIFY(!QFontDatabase::families().contains(QStringLiteral("Liberation Serif")));  // hidden indeed
-        QVERIFY(window_checks::SaveGrabForParent(grab));
-        return;
-    }
-    QString error;
-    const QImage hidden = window_checks::GrabWithTheSystemFontsHidden(QTest::currentTestFunction(), &error);
-    QVERIFY2(!hidden.isNull(), qPrintable(error));
-    QCOMPARE(window_checks::DifferentPixels(grab, hidden), qsizetype{0});
+    window_checks::CheckDrawsTheSameWithoutTheSystemFont(form_.get(), Control<QLabel>("Label7"));
 }
 
 // ctest runs this program in an English locale: Qt's own texts are Russian

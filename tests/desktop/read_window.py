@@ -93,6 +93,11 @@ def related(accessible, relation_type):
     return targets
 
 
+def labels(control):
+    """The labels that `control` says it is labelled by."""
+    return [l for l in related(control, pyatspi.RELATION_LABELLED_BY) if l.getRole() == pyatspi.ROLE_LABEL]
+
+
 def value(accessible):
     if accessible.getRole() == pyatspi.ROLE_COMBO_BOX:
         return accessible.name
@@ -131,8 +136,7 @@ def read(frame, expected):
     controls = [n for n in nodes if n.getRole() in CONTROL_ROLES]
     report = []
     for control in controls:
-        captions = [l.name for l in related(control, pyatspi.RELATION_LABELLED_BY)
-                    if l.getRole() == pyatspi.ROLE_LABEL]
+        captions = [l.name for l in labels(control)]
         report.append("  %s %r, labelled by %s, shows %r" % (
             role_name(control), control.name, captions or "nothing", value(control)))
     for node in nodes:
@@ -146,9 +150,8 @@ def read(frame, expected):
         for control in unmatched:
             if role_name(control) != role:
                 continue
-            labels = [l for l in related(control, pyatspi.RELATION_LABELLED_BY)
-                      if l.getRole() == pyatspi.ROLE_LABEL and l.name == caption]
-            if not any(control in related(l, pyatspi.RELATION_LABEL_FOR) for l in labels):
+            captions = [l for l in labels(control) if l.name == caption]
+            if not any(control in related(l, pyatspi.RELATION_LABEL_FOR) for l in captions):
                 continue
             if role == "text" and control.name != caption:
                 continue

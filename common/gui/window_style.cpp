@@ -1,4 +1,4 @@
-#include "common/window_style.h"
+#include "common/gui/window_style.h"
 
 #include <QPainter>
 #include <QProxyStyle>

@@ -1,10 +1,14 @@
-#include "window_checks.h"
+#include "common/gui/tests/window_checks.h"
+
+#include "common/gui/window_font.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPainter>
@@ -12,6 +16,7 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtMath>
 
 #include <cmath>
@@ -201,6 +206,20 @@ qsizetype DifferentPixels(const QImage& a, const QImage& b) {
         for (int x = 0; x < left.width(); ++x)
             if (left.pixel(x, y) != right.pixel(x, y)) ++different;
     return different;
+}
+
+void CheckDrawsTheSameWithoutTheSystemFont(QWidget* window, const QWidget* sample) {
+    const QImage grab = window->grab().toImage();
+    QCOMPARE(QFontInfo(sample->font()).family(), QString::fromLatin1(common::kWindowFontFamily));
+    if (IsChildWithTheSystemFontsHidden()) {
+        QVERIFY(!QFontDatabase::families().contains(QStringLiteral("Liberation Serif")));  // hidden indeed
+        QVERIFY(SaveGrabForParent(grab));
+        return;
+    }
+    QString error;
+    const QImage hidden = GrabWithTheSystemFontsHidden(QTest::currentTestFunction(), &error);
+    QVERIFY2(!hidden.isNull(), qPrintable(error));
+    QCOMPARE(DifferentPixels(grab, hidden), qsizetype{0});
 }
 
 QStringList ContextMenuEntries(QWidget* field) {

@@ -7,7 +7,7 @@
 #include <QRect>
 #include <QtTest>
 
-#include "common/tests/icon_file.h"
+#include "tools/pictures/tests/icon_file.h"
 
 #include <set>
 #include <vector>
@@ -157,4 +157,4 @@ void FuseIconTest::icoFileHoldsTheXpms() {
 }
 
 QTEST_MAIN(FuseIconTest)
-#include "icon_test.moc"
+#include "fuse_icon_test.moc"

@@ -1,6 +1,6 @@
 #pragma once
 // Checks that both window tests make of what the shared window set-up
-// (common/window_setup.h) promises: the group frames' lines, the carried font
+// (common/gui/window_setup.h) promises: the group frames' lines, the carried font
 // and Qt's Russian texts.
 
 #include <QImage>
@@ -25,6 +25,13 @@ QStringList FrameFaults(QWidget* window);
 // hands its grab back through SaveGrabForParent. Returns the child's grab,
 // or a null image with the reason in `error`.
 QImage GrabWithTheSystemFontsHidden(const char* testFunction, QString* error);
+
+// The whole check that `window` is drawn in the font the program carries, so
+// that hiding the system's copy changes no pixel: `sample`, one of its
+// controls, must be in the carried family, and the window's grab must equal
+// the one GrabWithTheSystemFontsHidden draws of it. In the child it hands its
+// grab back instead. Reports through QTest: the whole body of a test function.
+void CheckDrawsTheSameWithoutTheSystemFont(QWidget* window, const QWidget* sample);
 
 // True in the child process started by GrabWithTheSystemFontsHidden.
 bool IsChildWithTheSystemFontsHidden();

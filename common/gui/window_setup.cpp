@@ -1,7 +1,7 @@
-#include "common/window_setup.h"
+#include "common/gui/window_setup.h"
 
-#include "common/window_font.h"
-#include "common/window_style.h"
+#include "common/gui/window_font.h"
+#include "common/gui/window_style.h"
 
 #include <QApplication>
 #include <QTranslator>

@@ -1,4 +1,4 @@
-#include "common/command_line.h"
+#include "common/gui/command_line.h"
 
 #include <QtTest>
 

@@ -13,7 +13,7 @@
 #include <QRect>
 #include <QtTest>
 
-#include "common/tests/icon_file.h"
+#include "tools/pictures/tests/icon_file.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -510,4 +510,4 @@ void PictureTest::icoFileHoldsTheIconXpms() {
 }
 
 QTEST_MAIN(PictureTest)
-#include "picture_test.moc"
+#include "rectifier_picture_test.moc"

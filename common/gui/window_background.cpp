@@ -1,4 +1,4 @@
-#include "common/window_background.h"
+#include "common/gui/window_background.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "common/window_font.h"
+#include "common/gui/window_font.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,0 +1,48 @@
+#pragma once
+// What both windows do with their controls alike: the cores speak UTF-8
+// std::string, the controls QString; the lists are filled from the cores'
+// entry lists; the numbers are written with the locale's decimal separator;
+// and the window gets its icon, background and place on the screen in one
+// call from its constructor.
+
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QString>
+#include <QStringView>
+
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace common {
+
+inline QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The decimal separator of the locale in force, as the cores take it.
+std::string LocaleDecimalSeparator();
+
+// Appends the entries at the end of the list, in order, and leaves its
+// selection as it was. An empty QComboBox selects its first entry by itself as
+// soon as one is added, and would raise its change notification while the
+// list is still being filled; here the list stays without a selection until
+// the caller sets one, so that the notification comes from that setting and
+// from nothing before it.
+template <class Entries>
+void AppendEntries(QComboBox* list, const Entries& entries) {
+    const QSignalBlocker quiet(list);
+    const int selected = list->currentIndex();
+    for (const auto& entry : entries) list->addItem(ToQString(entry));
+    list->setCurrentIndex(selected);
+}
+
+// Gives a program's main window its icon, icon_16.xpm and icon_32.xpm from
+// the resource folder `iconFolder` (the window manager picks the size it
+// draws), the button-face background (window_background.h), and its centred
+// place at the first show (window_placement.h). Call from the window's
+// constructor, before it is first shown.
+void SetUpMainWindow(QWidget* window, QStringView iconFolder);
+
+}  // namespace common
