@@ -12,18 +12,37 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
 #include <QLocale>
+#include <QPixmap>
+#include <QStringList>
+#include <QStringListModel>
 
 #include <string_view>
 #include <vector>
 
 namespace {
 
+// The pictures are XPM files, which are C source, compiled in as arrays. From
+// an array Qt decodes a picture at once; from a file or a resource its image
+// reader would first look through every installed image-format plugin, some
+// 3 ms of every start-up.
+#include "rectifier/images/icon_16.xpm"
+#include "rectifier/images/icon_32.xpm"
+#include "rectifier/images/schematic.xpm"
+
 std::string LocaleDecimalSeparator() { return QLocale().decimalPoint().toStdString(); }
 
-void Append(QComboBox* box, const std::vector<std::string>& texts) {
-    for (const std::string& text : texts) box->addItem(QString::fromStdString(text));
+QStringList ToQStrings(const std::vector<std::string>& texts) {
+    QStringList entries;
+    entries.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::string& text : texts) entries.append(QString::fromStdString(text));
+    return entries;
 }
+
+// All entries at once: the list and its model then take one insertion instead
+// of one per entry.
+void Append(QComboBox* box, const std::vector<std::string>& texts) { box->addItems(ToQStrings(texts)); }
 
 // Rewrites the entries in place: the selection stays on the same index.
 void Rewrite(QComboBox* box, const std::vector<std::string>& texts) {
@@ -41,12 +60,19 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     // cannot be resized.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    ui_->Image1->setPixmap(QPixmap::fromImage(QImage(schematic)));
     QIcon icon;
-    icon.addFile(QStringLiteral(":/rectifier/images/icon_16.xpm"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/rectifier/images/icon_32.xpm"), QSize(32, 32));
+    icon.addPixmap(QPixmap::fromImage(QImage(rectifier_icon_16)));
+    icon.addPixmap(QPixmap::fromImage(QImage(rectifier_icon_32)));
     setWindowIcon(icon);
     common::UseButtonFaceBackground(this);
     common::CentreWhenFirstShown(this);
+
+    // Every recalculation replaces all of ComboBox3's entries. A plain list
+    // of texts as its model takes them in one step, where the list's own
+    // model would make, and later free, an item with its data for each entry.
+    recommendedTypes_ = new QStringListModel(ui_->ComboBox3);
+    ui_->ComboBox3->setModel(recommendedTypes_);
 
     decimalSeparator_ = LocaleDecimalSeparator();
     OnUserSelectionChange(ui_->ComboBox1, &TForm1::ComboBox1Change);
@@ -133,8 +159,8 @@ void TForm1::Count() {
                          rectifier::BuiltInCatalogue(), decimalSeparator_);
     ui_->Edit1->setText(QString::fromStdString(results.inputVoltage));
     ui_->Edit2->setText(QString::fromStdString(results.filterCapacitance));
-    ui_->ComboBox3->clear();
-    Append(ui_->ComboBox3, results.diodeTypes);
+    // The new entries replace the old ones; the list selects the first.
+    recommendedTypes_->setStringList(ToQStrings(results.diodeTypes));
     ui_->ComboBox3->setCurrentIndex(0);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 class QComboBox;
+class QStringListModel;
 namespace Ui {
 class TForm1;
 }
@@ -44,6 +45,7 @@ private:
     void OnUserSelectionChange(QComboBox* box, void (TForm1::*handler)(QObject*));
 
     std::unique_ptr<Ui::TForm1> ui_;
+    QStringListModel* recommendedTypes_ = nullptr;  // ComboBox3's entries, owned by ComboBox3
     std::string decimalSeparator_;
     // FormActivate has run: at the first show or activation, once per run.
     bool activated_ = false;
