@@ -6,8 +6,9 @@
 //
 //   rectifier_stages | fuse_stages | text_stages
 //   -> one line per stage: "<stage> <wall ms> <processor ms> <resident KiB>",
-//      the times since the previous mark and the resident set at its end,
-//      then "total <wall ms> <processor ms>" and "max_rss_kib <KiB>"
+//      the times since the previous mark and the resident set at its end;
+//      "start_to_mapped" the same from the start of the process to the
+//      mapping; then "total <wall ms> <processor ms>" and "max_rss_kib <KiB>"
 //
 // The program starts itself once more as a child process: the time from the
 // fork to the child's main() is the cost of the executable's loading (the
@@ -83,6 +84,12 @@ public:
         lastProcessor_ = processor;
     }
 
+    // A line with the times from the start of the process to the last mark.
+    void Total(const char* name) {
+        lines_.push_back(std::string(name) + ' ' + Ms(totalWall_) + ' ' + Ms(lastProcessor_) + ' ' +
+                         std::to_string(ResidentKib()));
+    }
+
     void Print() const {
         for (const std::string& line : lines_) std::printf("%s\n", line.c_str());
         std::printf("total %s %s\n", Ms(totalWall_).c_str(), Ms(lastProcessor_).c_str());
@@ -119,6 +126,7 @@ public:
             reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == window_.winId()) {
             mapped_ = true;
             marks_.Mark("event_loop_to_mapped");
+            marks_.Total("start_to_mapped");
         }
         return false;
     }
