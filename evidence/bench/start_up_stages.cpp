@@ -157,7 +157,8 @@ int Child(double startedMs, int argc, char* argv[]) {
 #if CALC_STAGES_WINDOW != 3
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    const common::CommandLineRequest request = common::ReadCommandLine(arguments);
+    const common::CommandLineRequest request =
+        arguments.isEmpty() ? common::CommandLineRequest{} : common::ReadCommandLine(arguments);
     if (request.action != common::CommandLineRequest::Action::StartWindow) return 2;
     marks.Mark("command_line");
 #endif
