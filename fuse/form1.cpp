@@ -23,7 +23,7 @@ namespace {
 // The icon's XPM files, which are C source, compiled in as arrays. From an
 // array Qt decodes a picture at once; from a file or a resource its image
 // reader would first look through every installed image-format plugin, some
-// 3 ms of every start-up.
+// 2 ms of every start-up.
 #include "fuse/images/icon_16.xpm"
 #include "fuse/images/icon_32.xpm"
 

@@ -26,7 +26,7 @@ namespace {
 // The pictures are XPM files, which are C source, compiled in as arrays. From
 // an array Qt decodes a picture at once; from a file or a resource its image
 // reader would first look through every installed image-format plugin, some
-// 3 ms of every start-up.
+// 2 ms of every start-up.
 #include "rectifier/images/icon_16.xpm"
 #include "rectifier/images/icon_32.xpm"
 #include "rectifier/images/schematic.xpm"
