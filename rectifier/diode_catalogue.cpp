@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -14,6 +15,9 @@ namespace rectifier {
 
 DiodeCatalogue ParseCatalogue(std::string_view tsv) {
     DiodeCatalogue catalogue;
+    // Room for one row a line at once: growing step by step would move the
+    // rows built so far again and again, a third of the time of the parse.
+    catalogue.reserve(static_cast<std::size_t>(std::count(tsv.begin(), tsv.end(), '\n')) + 1);
     std::size_t lineNumber = 0;
     while (!tsv.empty()) {
         ++lineNumber;

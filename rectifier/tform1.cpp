@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPixmap>
+#include <QStringListModel>
 
 #include <string_view>
 #include <vector>
@@ -66,6 +68,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     common::SetUpMainWindow(this, u":/rectifier/images");
+    ui_->Image1->setPixmap(QPixmap::fromImage(common::ResourcePicture(u":/rectifier/images/schematic.xpm")));
+
+    // Every recalculation replaces all of ComboBox3's entries. A plain list
+    // of texts as its model takes them in one step, where the list's own
+    // model would make, and later free, an item with its data for each entry.
+    recommendedTypes_ = new QStringListModel(ui_->ComboBox3);
+    ui_->ComboBox3->setModel(recommendedTypes_);
 
     decimalSeparator_ = common::LocaleDecimalSeparator();
 #ifdef Q_OS_WIN
@@ -156,8 +165,8 @@ void TForm1::Count() {
                          rectifier::BuiltInCatalogue(), decimalSeparator_);
     ui_->Edit1->setText(common::ToQString(results.inputVoltage));
     ui_->Edit2->setText(common::ToQString(results.filterCapacitance));
-    ui_->ComboBox3->clear();
-    common::AppendEntries(ui_->ComboBox3, results.diodeTypes);
+    // The new entries replace the old ones; the list selects the first.
+    recommendedTypes_->setStringList(common::ToQStrings(results.diodeTypes));
     ui_->ComboBox3->setCurrentIndex(0);
 }
 

@@ -12,6 +12,7 @@
 
 class QAbstractNativeEventFilter;
 class QComboBox;
+class QStringListModel;
 namespace Ui {
 class TForm1;
 }
@@ -48,6 +49,7 @@ private:
     // On Windows: passes the system's notice of changed regional settings on
     // as a locale change of this window.
     std::unique_ptr<QAbstractNativeEventFilter> settingsNotice_;
+    QStringListModel* recommendedTypes_ = nullptr;  // ComboBox3's entries, owned by ComboBox3
     std::string decimalSeparator_;
     // FormActivate has run: at the first show or activation, once per run.
     bool activated_ = false;

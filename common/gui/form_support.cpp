@@ -3,20 +3,53 @@
 #include "common/gui/window_background.h"
 #include "common/gui/window_placement.h"
 
+#include <QByteArray>
 #include <QIcon>
+#include <QPixmap>
+#include <QResource>
 #include <QLocale>
-#include <QSize>
 #include <QWidget>
+
+#include <vector>
 
 namespace common {
 
 std::string LocaleDecimalSeparator() { return QLocale().decimalPoint().toStdString(); }
 
+QImage ResourcePicture(QStringView path) {
+    const QResource resource(path.toString());
+    if (!resource.isValid()) return {};
+    const QByteArray text = resource.uncompressedData();
+    // The picture's lines are the file's string literals, in order; comments
+    // lie between them, and a quote inside a comment or a literal never
+    // occurs in the files this reads (the drawing tool writes none).
+    std::vector<QByteArray> lines;
+    for (qsizetype at = 0; at < text.size();) {
+        if (text.at(at) == '/' && at + 1 < text.size() && text.at(at + 1) == '*') {
+            const qsizetype end = text.indexOf("*/", at + 2);
+            if (end < 0) break;
+            at = end + 2;
+        } else if (text.at(at) == '"') {
+            const qsizetype end = text.indexOf('"', at + 1);
+            if (end < 0) return {};
+            lines.push_back(text.mid(at + 1, end - at - 1));
+            at = end + 1;
+        } else {
+            ++at;
+        }
+    }
+    if (lines.empty()) return {};
+    std::vector<const char*> array;
+    array.reserve(lines.size());
+    for (const QByteArray& line : lines) array.push_back(line.constData());
+    return QImage(array.data());
+}
+
 void SetUpMainWindow(QWidget* window, QStringView iconFolder) {
     const QString folder = iconFolder.toString();
     QIcon icon;
-    icon.addFile(folder + QStringLiteral("/icon_16.xpm"), QSize(16, 16));
-    icon.addFile(folder + QStringLiteral("/icon_32.xpm"), QSize(32, 32));
+    icon.addPixmap(QPixmap::fromImage(ResourcePicture(folder + QStringLiteral("/icon_16.xpm"))));
+    icon.addPixmap(QPixmap::fromImage(ResourcePicture(folder + QStringLiteral("/icon_32.xpm"))));
     window->setWindowIcon(icon);
     UseButtonFaceBackground(window);
     CentreWhenFirstShown(window);

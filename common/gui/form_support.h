@@ -6,10 +6,13 @@
 // call from its constructor.
 
 #include <QComboBox>
+#include <QImage>
 #include <QSignalBlocker>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -19,6 +22,15 @@ namespace common {
 
 inline QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The entries as the controls take them, in order.
+template <class Entries>
+QStringList ToQStrings(const Entries& entries) {
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(std::size(entries)));
+    for (const auto& entry : entries) texts.append(ToQString(entry));
+    return texts;
 }
 
 // The decimal separator of the locale in force, as the cores take it.
@@ -34,9 +46,16 @@ template <class Entries>
 void AppendEntries(QComboBox* list, const Entries& entries) {
     const QSignalBlocker quiet(list);
     const int selected = list->currentIndex();
-    for (const auto& entry : entries) list->addItem(ToQString(entry));
+    list->addItems(ToQStrings(entries));  // one insertion into the list's model
     list->setCurrentIndex(selected);
 }
+
+// The XPM picture at the resource path `path`, or a null image when there is
+// none. Read by Qt's image reader, a picture would first have every installed
+// image-format plugin looked through, some 2 ms of a start-up; an XPM file is
+// C source holding its picture's lines as string literals, and from those
+// lines Qt decodes the picture at once.
+QImage ResourcePicture(QStringView path);
 
 // Gives a program's main window its icon, icon_16.xpm and icon_32.xpm from
 // the resource folder `iconFolder` (the window manager picks the size it
