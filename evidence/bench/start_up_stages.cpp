@@ -27,10 +27,10 @@
 #include <QWidget>
 
 #if CALC_STAGES_WINDOW != 3
-#include "common/command_line.h"
-#include "common/window_font.h"
-#include "common/window_setup.h"
-#include "common/window_style.h"
+#include "common/gui/command_line.h"
+#include "common/gui/window_font.h"
+#include "common/gui/window_setup.h"
+#include "common/gui/window_style.h"
 
 #include <QTranslator>
 #endif
