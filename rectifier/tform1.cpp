@@ -6,10 +6,8 @@
 #include "rectifier/diode_catalogue.h"
 #include "ui_form1.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -18,38 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#ifdef Q_OS_WIN
-#include <cwchar>
-
-#include <qt_windows.h>
-#endif
-
 namespace {
-
-#ifdef Q_OS_WIN
-// Windows tells each top-level window of a change of the user's regional
-// settings, the decimal separator among them, with WM_SETTINGCHANGE for the
-// section "intl". Qt 6.4 turns that into a locale change for no widget (on
-// other systems Qt itself sends one), so the window listens for it here. The
-// event is posted, not sent: its recalculation can show the error box, which
-// must not open inside the system's message delivery.
-class RegionalSettingsNotice : public QAbstractNativeEventFilter {
-public:
-    explicit RegionalSettingsNotice(QWidget* window) : window_(window) {}
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) override {
-        if (type != "windows_generic_MSG") return false;
-        const auto* msg = static_cast<const MSG*>(message);
-        if (msg->message == WM_SETTINGCHANGE && msg->lParam &&
-            std::wcscmp(reinterpret_cast<const wchar_t*>(msg->lParam), L"intl") == 0)
-            QCoreApplication::postEvent(window_, new QEvent(QEvent::LocaleChange));
-        return false;  // Qt handles the message as well
-    }
-
-private:
-    QWidget* window_;
-};
-#endif
 
 // Rewrites the entries in place: the selection stays on the same index.
 void Rewrite(QComboBox* box, const std::vector<std::string>& texts) {
@@ -77,10 +44,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     ui_->ComboBox3->setModel(recommendedTypes_);
 
     decimalSeparator_ = common::LocaleDecimalSeparator();
-#ifdef Q_OS_WIN
-    settingsNotice_ = std::make_unique<RegionalSettingsNotice>(this);
-    QCoreApplication::instance()->installNativeEventFilter(settingsNotice_.get());
-#endif
     OnUserSelectionChange(ui_->ComboBox1, &TForm1::ComboBox1Change);
     OnUserSelectionChange(ui_->ComboBox2, &TForm1::ComboBox2Change);
 

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-class QAbstractNativeEventFilter;
 class QComboBox;
 class QStringListModel;
 namespace Ui {
@@ -46,9 +45,6 @@ private:
     void OnUserSelectionChange(QComboBox* box, void (TForm1::*handler)(QObject*));
 
     std::unique_ptr<Ui::TForm1> ui_;
-    // On Windows: passes the system's notice of changed regional settings on
-    // as a locale change of this window.
-    std::unique_ptr<QAbstractNativeEventFilter> settingsNotice_;
     QStringListModel* recommendedTypes_ = nullptr;  // ComboBox3's entries, owned by ComboBox3
     std::string decimalSeparator_;
     // FormActivate has run: at the first show or activation, once per run.

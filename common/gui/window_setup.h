@@ -4,7 +4,9 @@
 // style (window_style.h), and Qt's own texts in Russian (the context menus'
 // "Копировать", the buttons of the standard boxes) whatever the user's
 // locale, since the whole interface is Russian. Qt's translation travels
-// inside the programs like the font.
+// inside the programs like the font. On Windows it also passes a change of
+// the user's regional settings on to the windows as a locale change, as Qt
+// does by itself elsewhere.
 
 namespace common {
 

@@ -662,7 +662,7 @@ void RectifierWindowTest::separatorChangeRewritesTheLists() {
 #ifdef Q_OS_WIN
         // Windows reports the change to each top-level window as
         // WM_SETTINGCHANGE for the section "intl", through Qt's native event
-        // filters; the window posts itself the locale change.
+        // filters; the set-up of the windows posts each a locale change.
         MSG message{};
         message.message = WM_SETTINGCHANGE;
         message.lParam = reinterpret_cast<LPARAM>(L"intl");
