@@ -587,7 +587,7 @@ bool SpiceValue(std::string_view text, double& value) {
     }
     if (text.empty() || !std::all_of(text.begin(), text.end(), [](char ch) { return (ch >= '0' && ch <= '9') || ch == '.'; }))
         return false;
-    if (std::count(text.begin(), text.end(), '.') > 1) return false;
+    if (std::count(text.begin(), text.end(), '.') > 1 || text == ".") return false;
     value = common::ParseNumber(text, ".") * scale;
     return true;
 }
