@@ -2,8 +2,10 @@
 
 #include "common/gui/window_background.h"
 #include "common/gui/window_placement.h"
+#include "common/gui/x11_window.h"
 
 #include <QByteArray>
+#include <QEvent>
 #include <QIcon>
 #include <QPixmap>
 #include <QResource>
@@ -13,6 +15,26 @@
 #include <vector>
 
 namespace common {
+namespace {
+
+// Qt shows where the focus is (the focus frames of its styles) only once the
+// focus has moved by the keyboard in the window, which it marks with
+// Qt::WA_KeyboardFocusChange and clears at every show. These windows are
+// worked from the keyboard and show their focus from the moment they appear,
+// as classic dialog windows do: the mark is set again at every show.
+class FocusShownFromTheStart : public QObject {
+public:
+    explicit FocusShownFromTheStart(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            static_cast<QWidget*>(watched)->setAttribute(Qt::WA_KeyboardFocusChange);
+        return false;
+    }
+};
+
+}  // namespace
 
 std::string LocaleDecimalSeparator() { return QLocale().decimalPoint().toStdString(); }
 
@@ -53,6 +75,8 @@ void SetUpMainWindow(QWidget* window, QStringView iconFolder) {
     window->setWindowIcon(icon);
     UseButtonFaceBackground(window);
     CentreWhenFirstShown(window);
+    new FocusShownFromTheStart(window);  // owned by the window
+    SetUpX11Window(window);
 }
 
 }  // namespace common

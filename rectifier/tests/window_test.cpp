@@ -6,6 +6,7 @@
 #include "rectifier/calculation.h"
 #include "rectifier/diode_catalogue.h"
 #include "rectifier/tform1.h"
+#include "common/gui/x11_window.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
@@ -99,6 +100,9 @@ private slots:
     void labelsShowTheirWholeText_data();
     void labelsShowTheirWholeText();
     void windowIsFixedAndCentred();
+    void focusIsShownFromTheStart();
+    void openListShowsTheSelectionAtItsTop_data();
+    void openListShowsTheSelectionAtItsTop();
     void listsOnlyOfferAChoiceAndFieldsOnlyCopy();
     void tabVisitsTheControlsInOrder();
     void userChoiceRunsCountOnce_data();
@@ -402,6 +406,9 @@ void RectifierWindowTest::windowIsFixedAndCentred() {
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
+    // What it asks an X window manager for: a title with the system menu,
+    // minimise and close; moving; no resizing, no maximising.
+    QCOMPARE(common::MotifHintsFor(flags, true), (common::MotifHints{0x3, 0x2c, 0x3a}));
 
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     const QRect frame = form_->frameGeometry();
@@ -410,6 +417,67 @@ void RectifierWindowTest::windowIsFixedAndCentred() {
 
     // The background is the button face, as on the classic dialog windows.
     QCOMPARE(Background(form_.get()), form_->palette().color(QPalette::Button));
+}
+
+// Run at QT_SCALE_FACTOR 1.5 and 2 as well, where it saves the window's
+// picture for a person to look at.
+void RectifierWindowTest::focusIsShownFromTheStart() {
+    window_checks::CheckFocusShownFromTheStart(form_.get(), Box("ComboBox1"), Box("ComboBox2"),
+                                               QStringLiteral("rectifier"));
+}
+
+void RectifierWindowTest::openListShowsTheSelectionAtItsTop_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("keys");  // pressed in the closed list first
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("topRow");
+    const struct {
+        const char* name;
+        const char* list;
+        const char* keys;
+        int selected, topRow;
+    } cases[] = {
+        {"12 V", "ComboBox1", "", 22, 22},
+        {"1 A", "ComboBox2", "", 19, 19},
+        // Near the end the list shows its last 8 entries.
+        {"500 A, the last", "ComboBox2", "End", 118, 111},
+        {"490 A", "ComboBox2", "End Up Up Up Up Up Up Up Up Up", 109, 109},
+        {"the first type", "ComboBox3", "", 0, 0},
+        {"the third type", "ComboBox3", "Down Down", 2, 2},
+    };
+    const struct {
+        const char* name;
+        window_checks::Opening opening;
+    } ways[] = {{"click", window_checks::Opening::Click},
+                {"Alt+Down", window_checks::Opening::AltDown},
+                {"F4", window_checks::Opening::F4}};
+    QTest::addColumn<window_checks::Opening>("opening");
+    for (const auto& way : ways)
+        for (const auto& entry : cases)
+            QTest::addRow("%s by %s", entry.name, way.name)
+                << QString::fromUtf8(entry.list) << QString::fromLatin1(entry.keys) << entry.selected << entry.topRow
+                << way.opening;
+}
+
+// An opened list scrolls so that the selected entry is its top row, as far
+// as the end of the list allows, by the mouse and by the keyboard.
+void RectifierWindowTest::openListShowsTheSelectionAtItsTop() {
+    QFETCH(QString, list);
+    QFETCH(QString, keys);
+    QFETCH(int, selected);
+    QFETCH(int, topRow);
+    QFETCH(window_checks::Opening, opening);
+    QComboBox* box = Box(qPrintable(list));
+    box->setFocus();
+    for (const QString& key : keys.split(u' ', Qt::SkipEmptyParts))
+        QTest::keyClick(box, key == u"End" ? Qt::Key_End : key == u"Up" ? Qt::Key_Up : Qt::Key_Down);
+    QCOMPARE(box->currentIndex(), selected);
+    QVERIFY(box->count() >= 11);  // more than the 8 in view: a list that scrolls
+
+    const window_checks::OpenedList opened = window_checks::Open(box, opening);
+    QCOMPARE(opened.currentRow, selected);
+    QCOMPARE(opened.topRow, topRow);
+    QCOMPARE(box->currentIndex(), selected);  // opening and closing chose nothing
 }
 
 void RectifierWindowTest::listsOnlyOfferAChoiceAndFieldsOnlyCopy() {
