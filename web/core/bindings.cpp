@@ -24,18 +24,20 @@ namespace {
 
 using emscripten::val;
 
-// Runs `work` and returns its result; an exception of the cores becomes a
-// JavaScript Error carrying its text. The Error is thrown outside the catch
-// block, once the C++ exception is finished with.
+// Runs `work` and returns its result as a JavaScript value, or, when the
+// cores refuse, a JavaScript Error carrying their text, which the module's
+// JavaScript side (throw_errors.js) throws. Nothing is thrown through
+// WebAssembly: an exception leaving it would skip freeing the call's
+// arguments, and every refused text would stay in memory.
 template <class Work>
-auto Guarded(Work&& work) -> decltype(work()) {
+val Guarded(Work&& work) {
     std::string message;
     try {
-        return std::forward<Work>(work)();
+        return val(std::forward<Work>(work)());
     } catch (const std::exception& error) {
         message = error.what();
     }
-    val::global("Error").new_(val(std::move(message))).throw_();
+    return val::global("Error").new_(val(message));
 }
 
 val Strings(const std::vector<std::string>& texts) { return val::array(texts); }
@@ -44,29 +46,28 @@ val RectifierVoltageLadder(const std::string& separator) { return Strings(rectif
 val RectifierCurrentLadder(const std::string& separator) { return Strings(rectifier::CurrentLadder(separator)); }
 
 val RectifierCount(const std::string& voltageText, const std::string& currentText, const std::string& separator) {
-    const rectifier::Results results = Guarded([&] {
-        return rectifier::Count(voltageText, currentText, rectifier::BuiltInCatalogue(), separator);
+    return Guarded([&] {
+        const rectifier::Results results =
+            rectifier::Count(voltageText, currentText, rectifier::BuiltInCatalogue(), separator);
+        val object = val::object();
+        object.set("inputVoltage", results.inputVoltage);
+        object.set("filterCapacitance", results.filterCapacitance);
+        object.set("diodeTypes", Strings(results.diodeTypes));
+        return object;
     });
-    val object = val::object();
-    object.set("inputVoltage", results.inputVoltage);
-    object.set("filterCapacitance", results.filterCapacitance);
-    object.set("diodeTypes", Strings(results.diodeTypes));
-    return object;
 }
 
 val FuseDiameterList(const std::string& separator) { return Strings(fuse::DiameterList(separator)); }
 val FuseCurrentList(const std::string& separator) { return Strings(fuse::CurrentList(separator)); }
 
-std::string FuseCalculate(const std::string& mode, const std::string& diameterText, const std::string& currentText,
-                          const std::string& material, const std::string& separator) {
+val FuseCalculate(const std::string& mode, const std::string& diameterText, const std::string& currentText,
+                  const std::string& material, const std::string& separator) {
     return Guarded([&] { return fuse::Calculate(mode, diameterText, currentText, material, separator); });
 }
 
-std::string FormatNumber(double value, const std::string& separator) {
-    return Guarded([&] { return common::FormatNumber(value, separator); });
-}
+std::string FormatNumber(double value, const std::string& separator) { return common::FormatNumber(value, separator); }
 
-double ParseNumber(const std::string& text, const std::string& separator) {
+val ParseNumber(const std::string& text, const std::string& separator) {
     return Guarded([&] { return common::ParseNumber(text, separator); });
 }
 
