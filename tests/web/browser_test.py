@@ -157,6 +157,9 @@ class Page(unittest.TestCase):
     def press(self, *keys):
         ActionChains(self.driver).send_keys(*keys).perform()
 
+    def chord(self, modifier, key):
+        ActionChains(self.driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
+
     def focus(self, window, name):
         self.js("arguments[0].focus()", self.el(window, name))
 
@@ -191,6 +194,7 @@ class Page(unittest.TestCase):
 
 class RectifierTest(Page):
     def test_start_up(self):
+        self.load()
         self.assertEqual(self.value("rectifier", "Edit1"), "15,6")
         self.assertEqual(self.value("rectifier", "Edit2"), "2666")
         self.assertEqual(self.selected("rectifier", "ComboBox3"), [0, "2Д202В"])
@@ -203,6 +207,7 @@ class RectifierTest(Page):
                          (119, ["0,9", "0,95", "1", "1,1"], ["4,9", "5", "10"], ["95", "100", "110"], "500"))
         # Start-up calculates once, whatever the lists' filling raised.
         self.assertEqual(self.runs("rectifier"), 1)
+        self.assertEqual(self.focused(), "rectifier-ComboBox1")
         self.assertEqual(self.js("return document.title"), "Выпрямитель и Предохранитель")
         self.assertEqual(self.el("rectifier", "title").text, "Расчёт выпрямителя")
 
@@ -218,9 +223,11 @@ class RectifierTest(Page):
                 self.assertEqual(self.value("rectifier", "Edit1"), input_voltage)
                 self.assertEqual(self.value("rectifier", "Edit2"), capacitance)
                 listed = self.entries("rectifier", "ComboBox3")
-                self.assertEqual([t for t in listed if t in telling or t == "Нет"], types)
+                self.assertEqual([t for t in listed if t in telling], [] if types == ["Нет"] else types)
                 self.assertEqual(self.selected("rectifier", "ComboBox3"), [0, listed[0]])
-                if types == ["Нет"]:
+                # No current rating of the catalogue lies inside the windows
+                # of these currents.
+                if current in ("30", "35", "40") or float(current.replace(",", ".")) >= 200:
                     self.assertEqual(listed, ["Нет"])
 
     def test_every_bound_is_strict(self):
@@ -250,7 +257,7 @@ class RectifierTest(Page):
             order.append(self.focused())
         self.assertEqual(order, ["rectifier-ComboBox2", "rectifier-Edit1", "rectifier-Edit2", "rectifier-ComboBox3",
                                  "rectifier-copy", "fuse-Combo1"])
-        self.press(Keys.SHIFT, Keys.TAB)
+        self.chord(Keys.SHIFT, Keys.TAB)
         self.assertEqual(self.focused(), "rectifier-copy")
 
     def test_results_are_read_only_and_copied(self):
@@ -261,7 +268,8 @@ class RectifierTest(Page):
         self.press("9", Keys.BACKSPACE, Keys.DELETE)
         self.assertEqual(self.value("rectifier", "Edit1"), "15,6")
         self.set_clipboard("")
-        self.press(Keys.CONTROL, "a", Keys.NULL, Keys.CONTROL, "c", Keys.NULL)
+        self.chord(Keys.CONTROL, "a")
+        self.chord(Keys.CONTROL, "c")
         self.assertEqual(self.clipboard(), "15,6")
 
     def test_copying_the_recommended_type(self):
@@ -270,7 +278,7 @@ class RectifierTest(Page):
         self.choose("rectifier", "ComboBox2", "1")
         self.set_clipboard("")
         self.focus("rectifier", "ComboBox3")
-        self.press(Keys.CONTROL, "c", Keys.NULL)
+        self.chord(Keys.CONTROL, "c")
         self.assertEqual(self.clipboard(), "2Д202В")
         self.press(Keys.DOWN)
         self.el("rectifier", "copy").click()
@@ -358,6 +366,7 @@ class FuseTest(Page):
         self.assertEqual(order, ["fuse-Combo3" if diameter else "fuse-Combo2", "fuse-Combo4", "fuse-Text1"])
 
     def test_start_up(self):
+        self.load()
         self.assertEqual(self.selected("fuse", "Combo1"), [0, "Диаметр провода"])
         self.assertEqual(self.selected("fuse", "Combo2"), [3, "0,04"])
         self.assertEqual(self.selected("fuse", "Combo3"), [116, "1"])
@@ -418,7 +427,8 @@ class FuseTest(Page):
         self.focus("fuse", "Text1")
         self.press("7", Keys.BACKSPACE)
         self.assertEqual(self.value("fuse", "Text1"), "0,039")
-        self.press(Keys.CONTROL, "a", Keys.NULL, Keys.CONTROL, "c", Keys.NULL)
+        self.chord(Keys.CONTROL, "a")
+        self.chord(Keys.CONTROL, "c")
         self.assertEqual(self.clipboard(), "0,039")
 
 

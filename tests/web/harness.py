@@ -82,3 +82,9 @@ def wait_ready(driver, timeout=20):
 
 def console_errors(driver):
     return [entry for entry in driver.get_log("browser") if entry.get("level") == "SEVERE"]
+
+
+def chromium_version():
+    import subprocess
+    out = subprocess.run([CHROMIUM, "--version"], capture_output=True, text=True).stdout.split()
+    return next((word for word in out if word[:1].isdigit()), "")
