@@ -489,6 +489,10 @@ class OfflineTest(Page):
 
     def test_no_request_after_loading(self):
         self.load()
+        # The icons the browser itself asks for (the tab's, the manifest's)
+        # may come just after the page has loaded.
+        WebDriverWait(self.driver, 20).until(lambda d: d.execute_script("return document.readyState") == "complete")
+        time.sleep(1)
         requests = "return performance.getEntriesByType('resource').map(e => e.name)"
         loaded = self.js(requests)
         self.choose("rectifier", "ComboBox1", "13")
