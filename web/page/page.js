@@ -6,8 +6,16 @@
 
 // The decimal separator of the browser's language, as the desktop takes the
 // locale's: the decimal part of a number written the language's way.
+// A language tag the browser's Intl does not know gives its default
+// language's.
 function localeDecimalSeparator() {
-  const decimal = new Intl.NumberFormat(navigator.language).formatToParts(1.5).find((part) => part.type === "decimal");
+  let format;
+  try {
+    format = new Intl.NumberFormat(navigator.language);
+  } catch {
+    format = new Intl.NumberFormat();
+  }
+  const decimal = format.formatToParts(1.5).find((part) => part.type === "decimal");
   return decimal ? decimal.value : ".";
 }
 
