@@ -1,9 +1,11 @@
 #pragma once
 // Exact conversions between binary64 and decimal text, for a C++ library that
 // has no floating-point to_chars and from_chars (libc++ 13, as in Debian 12's
-// emscripten). Both work on the exact value with integer arithmetic only: no
-// long double, no printf or strtod, no floating-point operation that could
-// round. Their results are those the standard requires and a full library
+// emscripten). Both work on the exact value with integer arithmetic: no long
+// double, no printf or strtod; the one floating-point operation is
+// from_chars's single correctly rounded multiplication or division of two
+// exact binary64 values (Clinger's fast path), used only where arithmetic is
+// done in binary64 itself. Their results are those the standard requires and a full library
 // gives: to_chars rounds the exact binary value once, ties to even;
 // from_chars returns the nearest binary64, ties to even, and reports
 // result_out_of_range where the nearest is zero from a non-zero text or
@@ -12,6 +14,7 @@
 // Declared in namespace calc_compat so that a native test can compare them
 // with the native library's; compat/libcxx13.h hands them to namespace std.
 
+#include <cfloat>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -194,11 +197,120 @@ inline Decimal ExactDecimal(u64 bits) {
     return d;
 }
 
+// The first `wanted` (at most kShortDigits - 1) significant digits of a
+// finite, non-zero magnitude, exactly, with a final 1 standing for whatever
+// non-zero digits follow (all that rounding to fewer digits needs to know),
+// found with integer arithmetic alone and without allocating, where the
+// value's binary point lies within reach of a wide integer: every value the
+// calculators show. Returns false elsewhere.
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef unsigned __int128 Wide;
+#else
+typedef u64 Wide;
+#endif
+constexpr int kWideBits = static_cast<int>(sizeof(Wide) * 8);
+constexpr int kShortDigits = 48;
+
+struct ShortDecimal {
+    char digits[kShortDigits];
+    int count = 0;
+    int point = 0;  // the first digit stands for 10^(point - 1)
+};
+
+inline bool FastDecimal(u64 bits, int wanted, ShortDecimal& d) {
+    if (wanted >= kShortDigits) return false;
+    const int biased = static_cast<int>(bits >> 52 & 0x7FF);
+    u64 mantissa = bits & ((u64{1} << 52) - 1);
+    int exponent = -1074;
+    if (biased != 0) {
+        mantissa |= u64{1} << 52;
+        exponent = biased - 1075;
+    }
+    const int fractionBits = exponent < 0 ? -exponent : 0;
+    if (exponent > 11 || fractionBits + 4 > kWideBits) return false;
+    u64 integer = mantissa << (exponent > 0 ? exponent : 0);
+    Wide fraction = 0;
+    if (exponent < 0) {
+        integer = fractionBits >= 64 ? 0 : mantissa >> fractionBits;
+        fraction = static_cast<Wide>(mantissa) & ((Wide{1} << fractionBits) - 1);
+    }
+    // The integer part's digits, of which at most 20.
+    char integerDigits[20];
+    int integerCount = 0;
+    for (u64 n = integer; n != 0; n /= 10) integerDigits[integerCount++] = static_cast<char>('0' + n % 10);
+    d.count = 0;
+    d.point = integerCount;
+    bool sticky = false;
+    for (int i = integerCount; i-- > 0;) {
+        if (d.count < wanted) d.digits[d.count++] = integerDigits[i];
+        else if (integerDigits[i] != '0') sticky = true;
+    }
+    const Wide mask = (Wide{1} << fractionBits) - 1;
+    while (fraction != 0 && d.count < wanted) {
+        fraction *= 10;
+        const char digit = static_cast<char>('0' + static_cast<int>(fraction >> fractionBits));
+        fraction &= mask;
+        if (d.count == 0 && digit == '0') {
+            --d.point;
+            continue;
+        }
+        d.digits[d.count++] = digit;
+    }
+    if (fraction != 0 || sticky) d.digits[d.count++] = '1';
+    return true;
+}
+
+// Rounds to `keep` (>= 1) significant digits, ties to even, in place; the
+// digits beyond are dropped, and a carry may make a new leading digit.
+inline void RoundShort(ShortDecimal& d, int keep) {
+    if (d.count <= keep) return;
+    const char first = d.digits[keep];
+    bool up = first > '5';
+    if (first == '5') {
+        bool beyond = false;
+        for (int i = keep + 1; i < d.count; ++i) beyond = beyond || d.digits[i] != '0';
+        up = beyond || ((d.digits[keep - 1] - '0') % 2 == 1);
+    }
+    d.count = keep;
+    if (!up) return;
+    int i = keep;
+    while (i > 0 && d.digits[i - 1] == '9') d.digits[--i] = '0';
+    if (i == 0) {
+        d.digits[0] = '1';  // 99.9 -> 100: the zeros after are already there
+        ++d.point;
+    } else {
+        ++d.digits[i - 1];
+    }
+}
+
+// [-]d.ddd...e+XX with exactly `precision` digits after the point.
+inline std::to_chars_result PutScientific(char* first, char* last, bool negative, const ShortDecimal& d,
+                                          int precision) {
+    int exponent = d.point - 1;
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    const int exponentDigits = magnitude >= 100 ? 3 : 2;
+    const std::ptrdiff_t length = (negative ? 1 : 0) + 1 + (precision > 0 ? 1 + precision : 0) + 2 + exponentDigits;
+    if (last - first < length) return {last, std::errc::value_too_large};
+    char* out = first;
+    if (negative) *out++ = '-';
+    *out++ = d.digits[0];
+    if (precision > 0) {
+        *out++ = '.';
+        for (int i = 1; i <= precision; ++i) *out++ = i < d.count ? d.digits[i] : '0';
+    }
+    *out++ = 'e';
+    *out++ = exponent < 0 ? '-' : '+';
+    if (exponentDigits == 3) *out++ = static_cast<char>('0' + magnitude / 100);
+    *out++ = static_cast<char>('0' + magnitude / 10 % 10);
+    *out++ = static_cast<char>('0' + magnitude % 10);
+    return {out, std::errc()};
+}
+
 // The exact decimal rounded to `count` (>= 1) significant digits, ties to
 // even; the result may carry into a new leading digit.
-inline Decimal RoundSignificant(Decimal d, int count) {
+inline void RoundSignificantInPlace(Decimal& d, int count) {
     const auto keep = static_cast<std::size_t>(count);
-    if (d.digits.size() <= keep) return d;
+    if (d.digits.size() <= keep) return;
     const char first = d.digits[keep];
     bool up = first > '5';
     if (first == '5') {
@@ -218,6 +330,10 @@ inline Decimal RoundSignificant(Decimal d, int count) {
         }
     }
     while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+}
+
+inline Decimal RoundSignificant(Decimal d, int count) {
+    RoundSignificantInPlace(d, count);
     return d;
 }
 
@@ -245,9 +361,9 @@ inline std::string ExponentText(int exponent) {
     return text;
 }
 
-// d.ddd...e+XX with exactly `precision` digits after the point.
-inline std::string Scientific(const Decimal& d, int precision) {
-    std::string text(1, d.digits.empty() ? '0' : d.digits[0]);
+// d.ddd...e+XX with exactly `precision` digits after the point, appended.
+inline void AppendScientific(std::string& text, const Decimal& d, int precision) {
+    text += d.digits.empty() ? '0' : d.digits[0];
     if (precision > 0) {
         text += '.';
         for (int i = 1; i <= precision; ++i)
@@ -255,6 +371,11 @@ inline std::string Scientific(const Decimal& d, int precision) {
     }
     text += 'e';
     text += ExponentText(d.digits.empty() ? 0 : d.point - 1);
+}
+
+inline std::string Scientific(const Decimal& d, int precision) {
+    std::string text;
+    AppendScientific(text, d, precision);
     return text;
 }
 
@@ -290,18 +411,32 @@ inline std::to_chars_result ToChars(char* first, char* last, double value, std::
                                     int precision) {
     using namespace detail;
     const u64 bits = Bits(value);
-    std::string text = bits >> 63 ? "-" : "";
-    const u64 magnitude = bits & ~(u64{1} << 63);
     if (precision < 0) precision = 6;
+    const u64 magnitude = bits & ~(u64{1} << 63);
+    // The scientific form with a few digits, as the number text asks for,
+    // without a big integer or an allocation where the value allows.
+    if (format == std::chars_format::scientific && magnitude != 0 && magnitude < u64{0x7FF} << 52) {
+        ShortDecimal d;
+        if (FastDecimal(magnitude, precision + 2, d)) {
+            RoundShort(d, precision + 1);
+            return PutScientific(first, last, bits >> 63 != 0, d, precision);
+        }
+    }
+    std::string text;
+    text.reserve(static_cast<std::size_t>(precision) + 340);  // the longest fixed form: no reallocation
+    if (bits >> 63) text += '-';
     if (magnitude >= u64{0x7FF} << 52) {
         text += magnitude == u64{0x7FF} << 52 ? "inf" : "nan";
         return Put(first, last, text);
     }
     const Decimal exact = magnitude == 0 ? Decimal{} : ExactDecimal(magnitude);
     switch (format) {
-        case std::chars_format::scientific:
-            text += Scientific(exact.digits.empty() ? exact : RoundSignificant(exact, precision + 1), precision);
+        case std::chars_format::scientific: {
+            Decimal rounded = exact;
+            if (!rounded.digits.empty()) RoundSignificantInPlace(rounded, precision + 1);
+            AppendScientific(text, rounded, precision);
             break;
+        }
         case std::chars_format::fixed:
             text += Fixed(RoundFixed(exact, precision), precision);
             break;
@@ -424,6 +559,23 @@ inline std::from_chars_result FromChars(const char* first, const char* last, dou
         value = FromBits(sign);
         return {p, std::errc()};
     }
+#if FLT_EVAL_METHOD == 0
+    // Up to 15 digits are an exact binary64, as is every power of ten up to
+    // 10^22; one correctly rounded multiplication or division of the two is
+    // then the nearest binary64 to the text. Only where arithmetic is done in
+    // binary64 itself: x87 registers would round twice.
+    if (digits.size() <= 15 && scale >= -22 && scale <= 22) {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        u64 n = 0;
+        for (char c : digits) n = n * 10 + static_cast<u64>(c - '0');
+        const double exactDigits = static_cast<double>(n);
+        const double result = scale < 0 ? exactDigits / kPowers[-scale] : exactDigits * kPowers[scale];
+        value = negative ? -result : result;
+        return {p, std::errc()};
+    }
+#endif
     // value = digits * 10^scale, the first digit standing for 10^top.
     const long long top = scale + static_cast<long long>(digits.size()) - 1;
     if (top > 309) return {p, std::errc::result_out_of_range};
