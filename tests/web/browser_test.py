@@ -432,6 +432,26 @@ class FuseTest(Page):
         self.assertEqual(self.clipboard(), "0,039")
 
 
+    def test_a_failing_calculation_is_reported(self):
+        self.choose("fuse", "Combo1", "Диаметр провода")
+        self.choose("fuse", "Combo3", "1")
+        self.choose("fuse", "Combo4", "Медь")
+        message = self.el("fuse", "message")
+        self.assertFalse(message.is_displayed())
+        self.js("arguments[0].options[117].text = ''", self.el("fuse", "Combo3"))
+        self.focus("fuse", "Combo3")
+        self.press(Keys.DOWN)
+        self.assertTrue(message.is_displayed())
+        self.assertEqual(message.find_element(By.TAG_NAME, "span").text, "'' is not a valid floating point value.")
+        self.assertEqual(self.value("fuse", "Text1"), "0,039")
+        message.find_element(By.TAG_NAME, "button").click()
+        self.assertFalse(message.is_displayed())
+        self.js("arguments[0].options[117].text = '1,5'", self.el("fuse", "Combo3"))
+        self.focus("fuse", "Combo3")
+        self.press(Keys.UP)
+        self.assertEqual(self.value("fuse", "Text1"), "0,039")
+
+
 class EnglishTest(Page):
     """A language whose decimal separator is the point."""
     lang = "en-US"
