@@ -22,6 +22,7 @@ import harness  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
+from selenium.common.exceptions import TimeoutException  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 OPTIONS = argparse.Namespace(top=None, site=None, screenshots=None)
@@ -187,6 +188,15 @@ class Page(unittest.TestCase):
         return self.driver.execute_async_script(
             "const done = arguments[0]; navigator.clipboard.readText().then(done, e => done('error: ' + e))")
 
+    def assert_clipboard(self, expected):
+        """The page writes the clipboard asynchronously: waits a little for
+        the text before comparing."""
+        try:
+            WebDriverWait(self.driver, 5).until(lambda d: self.clipboard() == expected)
+        except TimeoutException:
+            pass
+        self.assertEqual(self.clipboard(), expected)
+
     def set_clipboard(self, text):
         self.driver.execute_async_script(
             "const done = arguments[1]; navigator.clipboard.writeText(arguments[0]).then(() => done(), done)", text)
@@ -270,7 +280,7 @@ class RectifierTest(Page):
         self.set_clipboard("")
         self.chord(Keys.CONTROL, "a")
         self.chord(Keys.CONTROL, "c")
-        self.assertEqual(self.clipboard(), "15,6")
+        self.assert_clipboard("15,6")
 
     def test_copying_the_recommended_type(self):
         self.grant_clipboard()
@@ -279,10 +289,10 @@ class RectifierTest(Page):
         self.set_clipboard("")
         self.focus("rectifier", "ComboBox3")
         self.chord(Keys.CONTROL, "c")
-        self.assertEqual(self.clipboard(), "2Д202В")
+        self.assert_clipboard("2Д202В")
         self.press(Keys.DOWN)
         self.el("rectifier", "copy").click()
-        self.assertEqual(self.clipboard(), "2Д202Д")
+        self.assert_clipboard("2Д202Д")
         # The button keeps the list's choice and runs no recalculation.
         self.assertEqual(self.selected("rectifier", "ComboBox3"), [1, "2Д202Д"])
 
@@ -429,7 +439,7 @@ class FuseTest(Page):
         self.assertEqual(self.value("fuse", "Text1"), "0,039")
         self.chord(Keys.CONTROL, "a")
         self.chord(Keys.CONTROL, "c")
-        self.assertEqual(self.clipboard(), "0,039")
+        self.assert_clipboard("0,039")
 
 
     def test_a_failing_calculation_is_reported(self):
