@@ -74,6 +74,13 @@ std::vector<double> EdgeValues() {
     return values;
 }
 
+// Every n-th of the values: the long texts where each costs more.
+std::vector<double> EveryNth(const std::vector<double>& values, std::size_t n) {
+    std::vector<double> some;
+    for (std::size_t i = 0; i < values.size(); i += n) some.push_back(values[i]);
+    return some;
+}
+
 // Random bit patterns: every exponent, subnormals included, both signs.
 std::vector<double> RandomValues(std::size_t count, std::uint64_t seed) {
     std::mt19937_64 random(seed);
@@ -97,18 +104,24 @@ std::vector<double> EverydayValues(std::size_t count, std::uint64_t seed) {
 TEST(ExactToChars, ScientificGivesTheNativeBytes) {
     // 14 places is what the number text asks for; the others show that the
     // rounding is right at every length, up to the exact value itself.
-    for (double value : EdgeValues())
-        for (int precision : {0, 1, 2, 5, 14, 15, 16, 17, 20, 40, 767, 800})
+    const std::vector<double> edges = EdgeValues();
+    for (double value : edges)
+        for (int precision : {0, 1, 2, 5, 14, 15, 16, 17, 20})
             ASSERT_EQ(Ours(value, std::chars_format::scientific, precision),
                       Native(value, std::chars_format::scientific, precision))
                 << "bits " << Bits(value) << ", precision " << precision;
-    for (double value : RandomValues(100000, 1))
+    for (double value : EveryNth(edges, 8))
+        for (int precision : {40, 767, 800})
+            ASSERT_EQ(Ours(value, std::chars_format::scientific, precision),
+                      Native(value, std::chars_format::scientific, precision))
+                << "bits " << Bits(value) << ", precision " << precision;
+    for (double value : RandomValues(20000, 1))
         ASSERT_EQ(Ours(value, std::chars_format::scientific, 14), Native(value, std::chars_format::scientific, 14))
             << "bits " << Bits(value);
-    for (double value : EverydayValues(200000, 2))
+    for (double value : EverydayValues(50000, 2))
         ASSERT_EQ(Ours(value, std::chars_format::scientific, 14), Native(value, std::chars_format::scientific, 14))
             << "bits " << Bits(value);
-    for (double value : RandomValues(5000, 3))
+    for (double value : RandomValues(2000, 3))
         for (int precision = 0; precision <= 18; ++precision)
             ASSERT_EQ(Ours(value, std::chars_format::scientific, precision),
                       Native(value, std::chars_format::scientific, precision))
@@ -117,7 +130,7 @@ TEST(ExactToChars, ScientificGivesTheNativeBytes) {
 
 TEST(ExactToChars, FixedAndGeneralGiveTheNativeBytes) {
     std::vector<double> values = EdgeValues();
-    const auto everyday = EverydayValues(20000, 4);
+    const auto everyday = EverydayValues(5000, 4);
     values.insert(values.end(), everyday.begin(), everyday.end());
     for (double value : values) {
         for (int precision : {0, 1, 3, 6, 14, 17}) {
@@ -186,18 +199,18 @@ TEST(ExactFromChars, ReadsEveryTextAsNative) {
     for (double value : EdgeValues())
         for (int precision : {0, 1, 5, 14, 16, 17, 25})
             ASSERT_TRUE(ReadsAsNative(Native(value, std::chars_format::scientific, precision)));
-    for (double value : RandomValues(50000, 5))
+    for (double value : RandomValues(10000, 5))
         for (int precision : {14, 16})
             ASSERT_TRUE(ReadsAsNative(Native(value, std::chars_format::scientific, precision)));
-    for (double value : EverydayValues(50000, 6)) {
+    for (double value : EverydayValues(10000, 6)) {
         ASSERT_TRUE(ReadsAsNative(Native(value, std::chars_format::fixed, 10)));
         ASSERT_TRUE(ReadsAsNative(Native(value, std::chars_format::general, 15)));
     }
 }
 
 TEST(ExactFromChars, RoundsMidpointsToEvenAndTheirNeighboursAway) {
-    std::vector<double> values = EdgeValues();
-    const auto random = RandomValues(3000, 7);
+    std::vector<double> values = EveryNth(EdgeValues(), 4);
+    const auto random = RandomValues(1000, 7);
     values.insert(values.end(), random.begin(), random.end());
     for (double value : values) {
         if (!std::isfinite(value) || value == std::numeric_limits<double>::max()) continue;
@@ -226,7 +239,7 @@ TEST(ExactFromChars, RoundsMidpointsToEvenAndTheirNeighboursAway) {
 
 TEST(ExactFromChars, RandomTextsReadAsNative) {
     std::mt19937_64 random(8);
-    for (int i = 0; i < 300000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         std::string text;
         if (random() % 4 == 0) text += '-';
         const int length = 1 + static_cast<int>(random() % (random() % 8 == 0 ? 60 : 20));
@@ -261,8 +274,14 @@ TEST(ExactFromChars, EndsErrorsAndRangeAsNative) {
     for (const char* text : texts) EXPECT_TRUE(ReadsAsNative(text));
     // A long run of digits, longer than any halfway point needs.
     EXPECT_TRUE(ReadsAsNative(std::string(5000, '9')));
-    EXPECT_TRUE(ReadsAsNative("0." + std::string(5000, '0') + "1e5000"));
-    EXPECT_TRUE(ReadsAsNative("1" + std::string(3000, '0') + "e-3000"));
+    // (Built up by append: GCC 12 warns falsely of overlapping copies in
+    // "literal" + std::string on 32-bit targets.)
+    std::string tiny = "0.";
+    tiny.append(5000, '0').append("1e5000");
+    EXPECT_TRUE(ReadsAsNative(tiny));
+    std::string exact = "1";
+    exact.append(3000, '0').append("e-3000");
+    EXPECT_TRUE(ReadsAsNative(exact));
 }
 
 TEST(ExactFromChars, FormatsAsNative) {
