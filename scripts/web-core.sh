@@ -10,9 +10,11 @@
 calc_build_web_core() {
     local top="$1" dir="$2"
     shift 2
-    # -Os: the module is downloaded; the tests run the same code as the page.
+    # Release (-O3), as the other builds: with -Os the module is 6 KB smaller
+    # gzipped, but Count takes five to ten times as long. The tests run the
+    # same code as the page.
     cmake -S "$top" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/emscripten.cmake" \
-        -DCMAKE_BUILD_TYPE=MinSizeRel -DCALC_BUILD_WINDOWS=OFF "$@"
+        -DCMAKE_BUILD_TYPE=Release -DCALC_BUILD_WINDOWS=OFF "$@"
     cmake --build "$dir" -j "$(nproc)"
 }
 
