@@ -296,6 +296,28 @@ class RectifierTest(Page):
         # The button keeps the list's choice and runs no recalculation.
         self.assertEqual(self.selected("rectifier", "ComboBox3"), [1, "2Д202Д"])
 
+    def test_copying_from_the_context_menu(self):
+        self.grant_clipboard()
+        self.choose("rectifier", "ComboBox1", "12")
+        self.choose("rectifier", "ComboBox2", "1")
+        self.set_clipboard("")
+        before = self.runs("rectifier")
+        ActionChains(self.driver).context_click(self.el("rectifier", "ComboBox3")).perform()
+        item = self.driver.find_element(By.CSS_SELECTOR, "#rectifier-ComboBox3-menu [role=menuitem]")
+        self.assertEqual(item.accessible_name, "Копировать")
+        self.assertEqual(self.focused(), "")  # the item, a button without an id, has the focus
+        item.click()
+        self.assert_clipboard("2Д202В")
+        self.assertEqual(self.js("return document.querySelectorAll('.menu').length"), 0)
+        self.assertEqual(self.focused(), "rectifier-ComboBox3")
+        # From the keyboard, and closed again with Escape.
+        self.chord(Keys.SHIFT, Keys.F10)
+        self.assertEqual(self.js("return document.querySelectorAll('.menu').length"), 1)
+        self.press(Keys.ESCAPE)
+        self.assertEqual(self.js("return document.querySelectorAll('.menu').length"), 0)
+        self.assertEqual(self.focused(), "rectifier-ComboBox3")
+        self.assertEqual(self.runs("rectifier"), before)
+
     def test_accessible_names(self):
         for name, caption in RECTIFIER_NAMES.items():
             with self.subTest(control=name):
@@ -588,8 +610,19 @@ class PhoneTest(Page):
                                      || r.top < w.top - 0.5 || r.bottom > w.bottom + 0.5; })
                   .map(e => e.id);""", self.driver.find_element(By.ID, window))
             self.assertEqual(outside, [], window)
+        self.assert_controls_take_clicks()
         return float(self.js("return parseFloat(getComputedStyle(arguments[0]).fontSize)",
                              self.el("rectifier", "Label1")))
+
+    def assert_controls_take_clicks(self):
+        """Nothing drawn over a list or field, a frame's lines included,
+        takes the click meant for it."""
+        covered = self.js("""
+            return Array.from(document.querySelectorAll('select, input, button')).filter(e => {
+              const r = e.getBoundingClientRect();
+              return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) !== e;
+            }).map(e => e.id);""")
+        self.assertEqual(covered, [])
 
     def test_desktop_size(self):
         self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
@@ -600,6 +633,7 @@ class PhoneTest(Page):
         size = self.js("const r = arguments[0].getBoundingClientRect(); return [r.width, r.height]",
                        self.el("fuse", "Form1"))
         self.assertEqual(size, [234, 170])
+        self.assert_controls_take_clicks()
         self.shoot("rectifier-web.png", self.driver.find_element(By.ID, "rectifier"))
         self.shoot("fuse-web.png", self.driver.find_element(By.ID, "fuse"))
 

@@ -60,6 +60,53 @@ function setLabelEnabled(label, enabled) {
   else label.setAttribute("aria-disabled", "true");
 }
 
+// The list's context menu, as on the desktop: one entry, "Копировать". It
+// opens at the pointer, or below the list when opened from the keyboard
+// (`event` null),
+// takes the focus, and closes on a choice, Escape, Tab or a click elsewhere,
+// giving the focus back to the list.
+function showCopyMenu(list, event, copy) {
+  const menu = document.createElement("div");
+  menu.className = "menu";
+  menu.setAttribute("role", "menu");
+  menu.id = `${list.id}-menu`;
+  const item = document.createElement("button");
+  item.type = "button";
+  item.className = "menu-item";
+  item.setAttribute("role", "menuitem");
+  item.textContent = "Копировать";
+  menu.append(item);
+  const window = list.closest(".window");
+  window.append(menu);
+  const frame = window.getBoundingClientRect();
+  const box = list.getBoundingClientRect();
+  const fromPointer = event !== null && (event.clientX !== 0 || event.clientY !== 0);
+  const x = fromPointer ? event.clientX : box.left;
+  const y = fromPointer ? event.clientY : box.bottom;
+  menu.style.left = `${Math.max(0, Math.min(x - frame.left, frame.width - menu.offsetWidth))}px`;
+  menu.style.top = `${Math.max(0, y - frame.top)}px`;
+  let closed = false;
+  const close = (refocus) => {
+    // Taking the menu away blurs its item, which closes it again.
+    if (closed) return;
+    closed = true;
+    document.removeEventListener("pointerdown", outside, true);
+    menu.remove();
+    if (refocus) list.focus();
+  };
+  const outside = (e) => { if (!menu.contains(e.target)) close(false); };
+  document.addEventListener("pointerdown", outside, true);
+  item.addEventListener("click", () => { copy(); close(true); });
+  menu.addEventListener("keydown", (e) => {
+    if (e.key === "Escape" || e.key === "Tab") {
+      e.preventDefault();
+      close(true);
+    }
+  });
+  item.addEventListener("blur", () => close(false));
+  item.focus();
+}
+
 // What the desktop shows in its error box: the message, with a full stop
 // added unless it ends in one (or in a character below it).
 function errorText(error) {
@@ -112,6 +159,11 @@ class TForm1 {
     // A designer takes the recommended type into a parts list: Ctrl+C on the
     // list, or "Копировать", copies the type it shows.
     this.ComboBox3.addEventListener("keydown", (event) => {
+      if (event.key === "ContextMenu" || (event.shiftKey && event.key === "F10")) {
+        event.preventDefault();
+        showCopyMenu(this.ComboBox3, null, () => this.CopyRecommendedType());
+        return;
+      }
       const key = event.key.toLowerCase();
       const copy = ((event.ctrlKey || event.metaKey) && !event.altKey && (key === "c" || event.code === "KeyC"))
         || (event.ctrlKey && key === "insert");
@@ -120,6 +172,10 @@ class TForm1 {
       this.CopyRecommendedType();
     });
     this.copy.addEventListener("click", () => this.CopyRecommendedType());
+    this.ComboBox3.addEventListener("contextmenu", (event) => {
+      event.preventDefault();
+      showCopyMenu(this.ComboBox3, event, () => this.CopyRecommendedType());
+    });
     document.addEventListener("copy", (event) => {
       if (!this.copying && document.activeElement !== this.ComboBox3) return;
       event.clipboardData.setData("text/plain", selectedText(this.ComboBox3));
