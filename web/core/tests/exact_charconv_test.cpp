@@ -265,8 +265,9 @@ TEST(ExactFromChars, EndsErrorsAndRangeAsNative) {
         "1,5", "0", "-0", "0e999999999999", "000000.000000", "1e400", "-1e400", "1e-400", "-1e-400",
         "1.7976931348623157e308", "1.7976931348623158e308", "1.7976931348623159e308", "1.797693134862315807e308",
         "1.797693134862315808e308", "2.4703282292062327e-324", "2.4703282292062328e-324",
-        "2.47032822920623272088284396434110686182529901307162382212792841250337753635104375932649918180817996189"
-        "8982823477228588654633283551779698981993873980053909390631503565951557022645e-324",
+        // Half the least subnormal to 178 digits, a little below it: zero.
+        ("2.47032822920623272088284396434110686182529901307162382212792841250337753635104375932649918180817996189"
+         "8982823477228588654633283551779698981993873980053909390631503565951557022645e-324"),
         "4.9406564584124654e-324", "2.2250738585072011e-308", "2.2250738585072012e-308", "1e99999999999999999999",
         "1e-99999999999999999999", "0.0000000000000000000000000000000000000000000000000000000000000000000001e70",
         "inf", "-inf", "INF", "infinity", "-Infinity", "infin", "nan", "-nan", "NaN", "nan(123)", "nan(", "nan()",
@@ -274,6 +275,13 @@ TEST(ExactFromChars, EndsErrorsAndRangeAsNative) {
     for (const char* text : texts) EXPECT_TRUE(ReadsAsNative(text));
     // A long run of digits, longer than any halfway point needs.
     EXPECT_TRUE(ReadsAsNative(std::string(5000, '9')));
+    // Half the least subnormal exactly (5^1075 * 10^-1075): a tie between
+    // zero and the least subnormal, to even, zero; a little above it, the
+    // least subnormal.
+    calc_compat::detail::Big half(1);
+    half.MulPow5(1075);
+    EXPECT_TRUE(ReadsAsNative(half.Decimal() + "e-1075"));
+    EXPECT_TRUE(ReadsAsNative(half.Decimal() + "1e-1076"));
     // (Built up by append: GCC 12 warns falsely of overlapping copies in
     // "literal" + std::string on 32-bit targets.)
     std::string tiny = "0.";
