@@ -6,6 +6,10 @@ function(calc_add_gtest name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main)
   calc_target(${name})
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
+  if(EMSCRIPTEN)
+    # Under node the tests read their data files from the source tree.
+    target_link_options(${name} PRIVATE -sNODERAWFS=1)
+  endif()
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 120)
 endfunction()
 
