@@ -264,6 +264,7 @@ private slots:
     void showsTheSchematicAndTheIcon();
     void scaledWindowIsWhole();
     void schematicKeepsOneLineWidthAtTheScale();
+    void iconIsDrawnForTheScale();
     void framesRunClearOfTheControls();
     void drawsTheSameWithoutTheSystemFont();
     void qtTextsAreRussianInAnyLocale();
@@ -929,6 +930,13 @@ void RectifierWindowTest::schematicKeepsOneLineWidthAtTheScale() {
         screen.copy(QRect(*at, drawn.size())).scaled(drawn.size() * 4).save(name + QStringLiteral("_4x.png"));
     }
     const QStringList faults = SchematicStrokeFaults(screen.copy(QRect(*at, drawn.size())), factor);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+// Run at QT_SCALE_FACTOR 1, 1.25, 1.5, 1.75 and 2.
+void RectifierWindowTest::iconIsDrawnForTheScale() {
+    const QStringList faults =
+        window_checks::IconFaults(form_->windowIcon(), QStringLiteral(":/rectifier/images"), form_->devicePixelRatioF());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 

@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QIcon>
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
@@ -258,6 +259,27 @@ void CheckDrawsTheSameWithoutTheSystemFont(QWidget* window, const QWidget* sampl
     const QImage hidden = GrabWithTheSystemFontsHidden(QTest::currentTestFunction(), &error);
     QVERIFY2(!hidden.isNull(), qPrintable(error));
     QCOMPARE(DifferentPixels(grab, hidden), qsizetype{0});
+}
+
+QStringList IconFaults(const QIcon& icon, const QString& folder, qreal factor) {
+    QStringList faults;
+    for (const int base : {16, 32}) {
+        for (const int size : {base, qRound(base * factor)}) {
+            const QImage drawn = QImage(QStringLiteral("%1/icon_%2.xpm").arg(folder).arg(size));
+            if (drawn.isNull()) {
+                faults << QStringLiteral("no icon drawn at %1").arg(size);
+                continue;
+            }
+            if (!icon.availableSizes().contains(QSize(size, size))) {
+                faults << QStringLiteral("the icon has no picture of %1").arg(size);
+                continue;
+            }
+            const QImage shown = icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+            if (shown != drawn.convertToFormat(QImage::Format_ARGB32))
+                faults << QStringLiteral("the icon's picture of %1 is not the one drawn").arg(size);
+        }
+    }
+    return faults;
 }
 
 QStringList ContextMenuEntries(QWidget* field) {

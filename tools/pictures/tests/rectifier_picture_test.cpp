@@ -452,6 +452,9 @@ void PictureTest::iconIsADiamondWithADiode_data() {
     QTest::addColumn<int>("size");
     QTest::newRow("16x16") << "icon_16.xpm" << 16;
     QTest::newRow("32x32") << "icon_32.xpm" << 32;
+    // The sizes of 16 and 32 on screens scaled by 1.25, 1.5, 1.75 and 2.
+    for (int size : {20, 24, 28, 40, 48, 56, 64})
+        QTest::addRow("%dx%d", size, size) << QStringLiteral("icon_%1.xpm").arg(size) << size;
 }
 
 void PictureTest::iconIsADiamondWithADiode() {
