@@ -36,7 +36,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     common::SetUpMainWindow(this, u":/rectifier/images");
-    ui_->Image1->setPixmap(QPixmap::fromImage(common::ResourcePicture(u":/rectifier/images/schematic.xpm")));
+    ui_->Image1->setDrawnPictures(u":/rectifier/images/schematic.xpm");
 
     // Every recalculation replaces all of ComboBox3's entries. A plain list
     // of texts as its model takes them in one step, where the list's own

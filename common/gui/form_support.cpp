@@ -70,8 +70,18 @@ QImage ResourcePicture(QStringView path) {
 void SetUpMainWindow(QWidget* window, QStringView iconFolder) {
     const QString folder = iconFolder.toString();
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(ResourcePicture(folder + QStringLiteral("/icon_16.xpm"))));
-    icon.addPixmap(QPixmap::fromImage(ResourcePicture(folder + QStringLiteral("/icon_32.xpm"))));
+    // On a scaled screen the window's icons are asked for at 16 and 32 times
+    // the scale (Windows: 24 and 48 at 1.5); where the folder holds those
+    // sizes drawn, they are given too, so that no size is made by smoothing
+    // a drawn one. Only the scale's sizes are decoded.
+    const qreal ratio = window->devicePixelRatioF();
+    for (const int size : {16, 32}) {
+        icon.addPixmap(QPixmap::fromImage(ResourcePicture(folder + QStringLiteral("/icon_%1.xpm").arg(size))));
+        const int scaled = qRound(size * ratio);
+        if (scaled == 16 || scaled == 32 || scaled <= size) continue;
+        const QImage picture = ResourcePicture(folder + QStringLiteral("/icon_%1.xpm").arg(scaled));
+        if (!picture.isNull()) icon.addPixmap(QPixmap::fromImage(picture));
+    }
     window->setWindowIcon(icon);
     UseButtonFaceBackground(window);
     CentreWhenFirstShown(window);

@@ -109,6 +109,7 @@ private slots:
     void windowIsFixedWithCloseBoxOnly();
     void captionsAreShownWhole();
     void iconHoldsBothImages();
+    void iconIsDrawnForTheScale();
     void errorInAHandlerShowsTheBoxAndEndsTheProgram();
     void listOpensBelowItsBox();
     void openListShowsTheSelectionAtItsTop_data();
@@ -598,6 +599,14 @@ void FuseWindowTest::iconHoldsBothImages() {
         QCOMPARE(shown, drawn.convertToFormat(QImage::Format_ARGB32));
         QCOMPARE(qAlpha(shown.pixel(0, 0)), 0);  // the mask is kept
     }
+}
+
+// Run at QT_SCALE_FACTOR 1, 1.25, 1.5, 1.75 and 2.
+void FuseWindowTest::iconIsDrawnForTheScale() {
+    fuse::Form1 form;
+    const QStringList faults =
+        window_checks::IconFaults(form.windowIcon(), QStringLiteral(":/fuse/images"), form.devicePixelRatioF());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
 // A list left without a selection gives an empty text that does not convert:

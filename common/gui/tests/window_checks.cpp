@@ -12,6 +12,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QIcon>
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
@@ -23,8 +24,42 @@
 
 #include <cmath>
 
+#if CALC_WITH_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 namespace window_checks {
 namespace {
+
+// Whether the window font should have been registered: not where every
+// regular face of its family that fontconfig knows is byte for byte the
+// carried file (then the system's copy is drawn), and always elsewhere.
+bool CarriedFontMustBeRegistered() {
+#if CALC_WITH_FONTCONFIG
+    QFile carried(QString::fromLatin1(common::kWindowFontResource));
+    if (!carried.open(QIODevice::ReadOnly)) return true;
+    const QByteArray bytes = carried.readAll();
+    FcPattern* pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, common::kWindowFontFamily, FC_SLANT,
+                                        FcTypeInteger, FC_SLANT_ROMAN, FC_WEIGHT, FcTypeInteger, FC_WEIGHT_REGULAR,
+                                        nullptr);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet* faces = FcFontList(nullptr, pattern, objects);
+    bool copies = faces && faces->nfont > 0;
+    for (int i = 0; copies && i < faces->nfont; ++i) {
+        FcChar8* name = nullptr;
+        QFile file;
+        copies = FcPatternGetString(faces->fonts[i], FC_FILE, 0, &name) == FcResultMatch;
+        if (copies) file.setFileName(QString::fromUtf8(reinterpret_cast<const char*>(name)));
+        copies = copies && file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
+    }
+    if (faces) FcFontSetDestroy(faces);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return !copies;
+#else
+    return true;
+#endif
+}
 
 constexpr char kGrabFileVariable[] = "CALC_GRAB_WITH_SYSTEM_FONTS_HIDDEN";
 
@@ -213,6 +248,10 @@ qsizetype DifferentPixels(const QImage& a, const QImage& b) {
 void CheckDrawsTheSameWithoutTheSystemFont(QWidget* window, const QWidget* sample) {
     const QImage grab = window->grab().toImage();
     QCOMPARE(QFontInfo(sample->font()).family(), QString::fromLatin1(common::kWindowFontFamily));
+    // Registered only where the system has no copy of the very file; with
+    // the system's fonts hidden, always. The pixels are the same either way.
+    const bool registered = !QFontDatabase::applicationFontFamilies(0).isEmpty();
+    QCOMPARE(registered, CarriedFontMustBeRegistered());
     if (IsChildWithTheSystemFontsHidden()) {
         QVERIFY(!QFontDatabase::families().contains(QStringLiteral("Liberation Serif")));  // hidden indeed
         QVERIFY(SaveGrabForParent(grab));
@@ -311,6 +350,27 @@ OpenedList Open(QComboBox* list, Opening opening) {
     QTest::keyClick(view, Qt::Key_Escape);
     if (!QTest::qWaitFor([view] { return !view->window()->isVisible(); })) return {};
     return opened;
+}
+
+QStringList IconFaults(const QIcon& icon, const QString& folder, qreal factor) {
+    QStringList faults;
+    for (const int base : {16, 32}) {
+        for (const int size : {base, qRound(base * factor)}) {
+            const QImage drawn = QImage(QStringLiteral("%1/icon_%2.xpm").arg(folder).arg(size));
+            if (drawn.isNull()) {
+                faults << QStringLiteral("no icon drawn at %1").arg(size);
+                continue;
+            }
+            if (!icon.availableSizes().contains(QSize(size, size))) {
+                faults << QStringLiteral("the icon has no picture of %1").arg(size);
+                continue;
+            }
+            const QImage shown = icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+            if (shown != drawn.convertToFormat(QImage::Format_ARGB32))
+                faults << QStringLiteral("the icon's picture of %1 is not the one drawn").arg(size);
+        }
+    }
+    return faults;
 }
 
 QStringList ContextMenuEntries(QWidget* field) {

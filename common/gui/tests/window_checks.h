@@ -3,6 +3,7 @@
 // (common/gui/window_setup.h) promises: the group frames' lines, the carried font
 // and Qt's Russian texts.
 
+#include <QIcon>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,13 @@ QImage GrabWithTheSystemFontsHidden(const char* testFunction, QString* error);
 // the one GrabWithTheSystemFontsHidden draws of it. In the child it hands its
 // grab back instead. Reports through QTest: the whole body of a test function.
 void CheckDrawsTheSameWithoutTheSystemFont(QWidget* window, const QWidget* sample);
+
+// What is wrong with the window's icon on a screen of the scale `factor`:
+// it must hold the pictures drawn at 16 and 32 and at those sizes times the
+// factor (icon_<size>.xpm in the resource folder `folder`), each exactly as
+// drawn, so that the sizes a window icon is asked for there are not smoothed
+// from other ones. Empty when nothing is.
+QStringList IconFaults(const QIcon& icon, const QString& folder, qreal factor);
 
 // True in the child process started by GrabWithTheSystemFontsHidden.
 bool IsChildWithTheSystemFontsHidden();
