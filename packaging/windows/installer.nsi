@@ -25,7 +25,6 @@ ManifestDPIAware true
 ManifestSupportedOS all
 SetCompressor /SOLID lzma
 SetCompressorDictSize 32
-RequestExecutionLevel highest ; MultiUser.nsh sets the same
 CRCCheck on
 
 !ifndef VERSION | OUTFILE
@@ -62,6 +61,8 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "© 2026 The Power Supply Calculator
 !define MULTIUSER_EXECUTIONLEVEL Highest
 !define MULTIUSER_MUI
 !define MULTIUSER_INSTALLMODE_COMMANDLINE
+; The uninstaller takes its mode from the entry that names its folder (below).
+!define MULTIUSER_NOUNINSTALL
 !define MULTIUSER_USE_PROGRAMFILES64
 !define MULTIUSER_INSTALLMODE_INSTDIR "${PRODUCT}"
 ; Installed already in this mode: the same folder again.
