@@ -97,6 +97,24 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "© 2026 The Power Supply Calculator
 
 Var CommandLineFolder
 
+; REMOVE_MADE_PARENTS FOLDER HIGHEST: removes the folders above FOLDER up to
+; HIGHEST, the highest one the installation made ("": none), each only if
+; it is empty.
+!macro REMOVE_MADE_PARENTS FOLDER HIGHEST
+  StrCpy $R1 "${HIGHEST}"
+  StrCpy $R2 "${FOLDER}"
+  ${DoWhile} $R1 != ""
+    ${GetParent} "$R2" $R2
+    ${If} $R2 == ""
+      ${ExitDo}
+    ${EndIf}
+    RMDir "$R2"
+    ${If} $R2 == $R1
+      ${ExitDo}
+    ${EndIf}
+  ${Loop}
+!macroend
+
 ; /D=FOLDER sets $INSTDIR before .onInit; the mode's default folder must not
 ; replace it.
 Function KeepCommandLineFolder
@@ -119,14 +137,32 @@ Section "-Программы" SectionPrograms
 
   ; What is installed in this mode already (this version or another) goes
   ; first, through its own uninstaller: it knows its files.
+  ; Run in place (_?=), it cannot remove itself, and so neither its folder
+  ; nor the folders above that the installation made: that is done here.
   ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+  ReadRegStr $3 SHCTX "${UNINSTALL_KEY}" "CreatedParentFolder"
   ${If} $0 != ""
   ${AndIf} ${FileExists} "$0\${UNINSTALLER}"
     DetailPrint "Удаление установленной версии из $0"
     ExecWait '"$0\${UNINSTALLER}" /S _?=$0' $1
     Delete "$0\${UNINSTALLER}"
     RMDir "$0"
+    !insertmacro REMOVE_MADE_PARENTS "$0" $3
   ${EndIf}
+
+  ; The folders that this installation makes above its own (the user's
+  ; programs folder may not exist yet, or /D names a new path): the
+  ; uninstaller removes them again, if they are empty then.
+  StrCpy $1 "$INSTDIR"
+  StrCpy $2 ""
+  ${DoWhile} $1 != ""
+    ${GetParent} "$1" $1
+    ${If} $1 == ""
+    ${OrIf} ${FileExists} "$1\*.*"
+      ${ExitDo}
+    ${EndIf}
+    StrCpy $2 "$1"
+  ${Loop}
 
   !include /CHARSET=UTF8 "files.nsh"
 
@@ -148,6 +184,9 @@ Section "-Программы" SectionPrograms
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+  ${If} $2 != ""
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "CreatedParentFolder" "$2"
+  ${EndIf}
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
@@ -203,6 +242,8 @@ Section "Uninstall"
   Delete "$INSTDIR\${UNINSTALLER}"
   ; Only if empty: whatever the user put there stays.
   RMDir "$INSTDIR"
+  ReadRegStr $1 SHCTX "${UNINSTALL_KEY}" "CreatedParentFolder"
+  !insertmacro REMOVE_MADE_PARENTS "$INSTDIR" $1
 
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
 SectionEnd
