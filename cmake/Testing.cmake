@@ -6,6 +6,10 @@ function(calc_add_gtest name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main)
   calc_target(${name})
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
+  if(EMSCRIPTEN)
+    # Under node the tests read their data files from the source tree.
+    target_link_options(${name} PRIVATE -sNODERAWFS=1)
+  endif()
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 120)
 endfunction()
 
@@ -60,10 +64,12 @@ function(calc_add_scaled_window_tests prefix target)
   endforeach()
 endfunction()
 
-# calc_add_window_smoke_test(<name> <window target> <caption> <width> <height> minimise|no-minimise)
+# calc_add_window_smoke_test(<name> <window target> <caption> <width> <height> minimise|no-minimise
+#                            [<scale> <screen>])
 # The real program on a virtual X display with a window manager, checked from
-# outside by scripts/window-smoke-test; registered where xvfb-run and openbox
-# are installed.
+# outside by scripts/window-smoke-test, at Qt's scale <scale> on a screen of
+# <screen> pixels (WIDTHxHEIGHT) when given; registered where xvfb-run and
+# openbox are installed.
 find_program(XVFB_RUN xvfb-run)
 find_program(OPENBOX openbox)
 function(calc_add_window_smoke_test name target caption width height minimise)
@@ -72,7 +78,7 @@ function(calc_add_window_smoke_test name target caption width height minimise)
   endif()
   add_test(NAME ${name}
     COMMAND "${PROJECT_SOURCE_DIR}/scripts/window-smoke-test"
-            "$<TARGET_FILE:${target}>" "${caption}" ${width} ${height} ${minimise})
+            "$<TARGET_FILE:${target}>" "${caption}" ${width} ${height} ${minimise} ${ARGN})
   # xvfb-run -a can hand two runs started at once the same display number;
   # every test on a virtual X display takes this lock.
   set_tests_properties(${name} PROPERTIES RESOURCE_LOCK virtual_x_display TIMEOUT 120)

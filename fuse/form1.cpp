@@ -15,7 +15,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
     ui->setupUi(this);
     // A fixed single border with the close box and the system menu only:
     // neither minimise nor maximise (the fixed size in form1.ui already keeps
-    // the user from resizing).
+    // the user from resizing). On X11 the window's Motif hints are made from
+    // these flags and the fixed size (common/gui/x11_window.h).
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

@@ -31,11 +31,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     // A fixed single border with the system menu, minimise and close, and no
     // maximise; the fixed size itself comes from form1.ui. Without the
     // fixed-size hint Windows would draw a sizing border around a window that
-    // cannot be resized.
+    // cannot be resized; on X11 the window's Motif hints are made from these
+    // flags and the fixed size (common/gui/x11_window.h).
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     common::SetUpMainWindow(this, u":/rectifier/images");
-    ui_->Image1->setPixmap(QPixmap::fromImage(common::ResourcePicture(u":/rectifier/images/schematic.xpm")));
+    ui_->Image1->setDrawnPictures(u":/rectifier/images/schematic.xpm");
 
     // Every recalculation replaces all of ComboBox3's entries. A plain list
     // of texts as its model takes them in one step, where the list's own

@@ -32,17 +32,26 @@ calc_virtual_display() {
 }
 
 # calc_start_window_manager [log file]: starts openbox on $DISPLAY, its pid in
-# calc_wm_pid, and waits up to ten seconds until it is ready, which it is once
-# it announces on the root window that it supports _NET_ACTIVE_WINDOW (the
-# hint the scripts rely on to find and focus windows). Returns 1 if it never
-# gets there.
+# calc_wm_pid, and waits until it is ready, which it is once it announces on
+# the root window that it supports _NET_ACTIVE_WINDOW (the hint the scripts
+# rely on to find and focus windows). On a loaded machine openbox can take
+# many seconds to get there, and now and then it ends before it does: it is
+# given half a minute, and started again (three times at the most) whenever it
+# has ended. Returns 1 if it never gets there.
 calc_start_window_manager() {
-    openbox --sm-disable >"${1:-/dev/null}" 2>&1 &
-    calc_wm_pid=$!
-    local _
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && return 0
-        sleep 0.1
+    local log=${1:-/dev/null} attempt _
+    for attempt in 1 2 3; do
+        openbox --sm-disable >>"$log" 2>&1 &
+        calc_wm_pid=$!
+        for _ in $(seq 300); do
+            xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && return 0
+            kill -0 "$calc_wm_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$calc_wm_pid" 2>/dev/null; then
+            return 1  # running, but never ready in half a minute
+        fi
+        echo "openbox ended before it was ready (attempt $attempt)" >>"$log"
     done
     return 1
 }

@@ -2,8 +2,10 @@
 
 #include "common/gui/window_background.h"
 #include "common/gui/window_placement.h"
+#include "common/gui/x11_window.h"
 
 #include <QByteArray>
+#include <QEvent>
 #include <QIcon>
 #include <QPixmap>
 #include <QResource>
@@ -13,6 +15,26 @@
 #include <vector>
 
 namespace common {
+namespace {
+
+// Qt shows where the focus is (the focus frames of its styles) only once the
+// focus has moved by the keyboard in the window, which it marks with
+// Qt::WA_KeyboardFocusChange and clears at every show. These windows are
+// worked from the keyboard and show their focus from the moment they appear,
+// as classic dialog windows do: the mark is set again at every show.
+class FocusShownFromTheStart : public QObject {
+public:
+    explicit FocusShownFromTheStart(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            static_cast<QWidget*>(watched)->setAttribute(Qt::WA_KeyboardFocusChange);
+        return false;
+    }
+};
+
+}  // namespace
 
 std::string LocaleDecimalSeparator() { return QLocale().decimalPoint().toStdString(); }
 
@@ -48,11 +70,23 @@ QImage ResourcePicture(QStringView path) {
 void SetUpMainWindow(QWidget* window, QStringView iconFolder) {
     const QString folder = iconFolder.toString();
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(ResourcePicture(folder + QStringLiteral("/icon_16.xpm"))));
-    icon.addPixmap(QPixmap::fromImage(ResourcePicture(folder + QStringLiteral("/icon_32.xpm"))));
+    // On a scaled screen the window's icons are asked for at 16 and 32 times
+    // the scale (Windows: 24 and 48 at 1.5); where the folder holds those
+    // sizes drawn, they are given too, so that no size is made by smoothing
+    // a drawn one. Only the scale's sizes are decoded.
+    const qreal ratio = window->devicePixelRatioF();
+    for (const int size : {16, 32}) {
+        icon.addPixmap(QPixmap::fromImage(ResourcePicture(folder + QStringLiteral("/icon_%1.xpm").arg(size))));
+        const int scaled = qRound(size * ratio);
+        if (scaled == 16 || scaled == 32 || scaled <= size) continue;
+        const QImage picture = ResourcePicture(folder + QStringLiteral("/icon_%1.xpm").arg(scaled));
+        if (!picture.isNull()) icon.addPixmap(QPixmap::fromImage(picture));
+    }
     window->setWindowIcon(icon);
     UseButtonFaceBackground(window);
     CentreWhenFirstShown(window);
+    new FocusShownFromTheStart(window);  // owned by the window
+    SetUpX11Window(window);
 }
 
 }  // namespace common

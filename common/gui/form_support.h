@@ -59,9 +59,14 @@ QImage ResourcePicture(QStringView path);
 
 // Gives a program's main window its icon, icon_16.xpm and icon_32.xpm from
 // the resource folder `iconFolder` (the window manager picks the size it
-// draws), the button-face background (window_background.h), and its centred
-// place at the first show (window_placement.h). Call from the window's
-// constructor, before it is first shown.
+// draws), with the sizes drawn for the screen's scale beside them
+// (icon_24.xpm and icon_48.xpm at 1.5), the button-face background
+// (window_background.h), its centred place at the first show
+// (window_placement.h), its focus shown from the start rather than only
+// after a first Tab, and on X11 its exact Motif hints and the input focus
+// where no window manager gives it (x11_window.h). Call from the window's
+// constructor, before it is first shown, once its flags and fixed size are
+// set.
 void SetUpMainWindow(QWidget* window, QStringView iconFolder);
 
 }  // namespace common

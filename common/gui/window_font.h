@@ -3,8 +3,11 @@
 // They are drawn in Liberation Sans at 8 points, whose captions keep within
 // the widths the layout gives them. The font file travels inside the programs
 // and is registered at start-up, so the windows draw the same pixels whether
-// or not the system has the font, and on a system that has a font of that
-// name the carried one is the one drawn.
+// or not the system has the font, and on a system that has another font of
+// that name the carried one is the one drawn. Where the system's fonts of
+// that name are all copies of the carried file (Linux, through fontconfig),
+// the system's copy is drawn and the carried one is not registered, which
+// would have fontconfig read its character set from the whole file.
 
 namespace common {
 

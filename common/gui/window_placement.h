@@ -1,6 +1,7 @@
 #pragma once
 // Both calculators open their only window centred on the primary screen. The
-// rule works on the window's outer size, frame included:
+// rule works on the window's outer size, frame included, in the screen's own
+// pixels whatever the scale:
 //   left = (screen width - frame width) / 2, top = (screen height - frame height) / 2,
 // the fraction dropped and 0 where the window is larger than the screen.
 

@@ -1,10 +1,15 @@
 #include "common/gui/window_style.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QRegion>
 #include <QStyleFactory>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -60,9 +65,65 @@ const QStyleOptionGroupBox* PlainFrame(const QStyleOption* option) {
     return box;
 }
 
+// A closed drop-down list, not editable, that has the focus.
+const QStyleOptionComboBox* FocusedList(const QStyleOption* option) {
+    const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+    if (!box || box->editable || !(box->state & QStyle::State_HasFocus) || !(box->state & QStyle::State_Enabled))
+        return nullptr;
+    return box;
+}
+
+// The drop-down of a list: a window whose parent is the list.
+QComboBox* ListOfDropDown(QObject* object) {
+    const auto* widget = qobject_cast<QWidget*>(object);
+    return widget && widget->isWindow() ? qobject_cast<QComboBox*>(widget->parentWidget()) : nullptr;
+}
+
 class WindowStyle : public QProxyStyle {
 public:
     WindowStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    // Every list's drop-down is polished before it is first shown; from then
+    // on each of its shows scrolls it to the selected entry.
+    void polish(QWidget* widget) override {
+        QProxyStyle::polish(widget);
+        if (ListOfDropDown(widget)) widget->installEventFilter(this);
+    }
+    void unpolish(QWidget* widget) override {
+        if (ListOfDropDown(widget)) widget->removeEventFilter(this);
+        QProxyStyle::unpolish(widget);
+    }
+    // (polish(QApplication*) and the rest stay Fusion's.)
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The show event comes once the drop-down has its size and the list
+        // its current entry, before the list looks whether that entry is in
+        // view: it is then, and stays the top row.
+        if (event->type() == QEvent::Show) {
+            if (QComboBox* list = ListOfDropDown(watched)) {
+                QAbstractItemView* view = list->view();
+                view->scrollTo(view->currentIndex(), QAbstractItemView::PositionAtTop);
+            }
+        }
+        return QProxyStyle::eventFilter(watched, event);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const QStyleOptionComboBox* box = element == CE_ComboBoxLabel ? FocusedList(option) : nullptr;
+        if (!box) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        // The field behind the text filled with the highlight, and the text
+        // written over it in the highlighted text's colour.
+        painter->fillRect(FocusedTextField(*box, widget), box->palette.brush(QPalette::Highlight));
+        QStyleOptionComboBox highlighted = *box;
+        highlighted.palette.setBrush(QPalette::ButtonText, box->palette.brush(QPalette::HighlightedText));
+        QProxyStyle::drawControl(element, &highlighted, painter, widget);
+    }
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* data) const override {
@@ -116,6 +177,14 @@ public:
                                   box->text, QPalette::WindowText);
         }
         painter->restore();
+    }
+
+private:
+    // Where a focused list's text is highlighted: its text field, the part
+    // of the box left of the button, less a pixel at the top and bottom so
+    // that the highlight keeps clear of the box's outline.
+    QRect FocusedTextField(const QStyleOptionComboBox& box, const QWidget* widget) const {
+        return proxy()->subControlRect(CC_ComboBox, &box, SC_ComboBoxEditField, widget).adjusted(0, 1, 0, -1);
     }
 };
 

@@ -8,7 +8,13 @@
 //   frame's top therefore sit clear of every line;
 // - a drop-down list opens below its box and shows at most the list's
 //   maxVisibleItems entries, with a scroll bar for the rest, instead of
-//   Fusion's menu laid over the box around the current entry.
+//   Fusion's menu laid over the box around the current entry; opened, it is
+//   scrolled so that the selected entry is its top row, as far as the end of
+//   the list allows, so that the entries after it, the ones usually wanted
+//   next, are in view;
+// - a closed drop-down list that has the focus shows its selected text
+//   highlighted, in the palette's highlight colours, however the focus came
+//   to it (Fusion marks the focus only once it has moved by the keyboard).
 
 class QStyle;
 

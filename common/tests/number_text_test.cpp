@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -129,6 +130,12 @@ TEST(NumberText, IgnoresTheCLibraryLocale) {
     // Under a Russian C locale printf and strtod switch to a comma; the
     // number text must go on using only the separator it is given.
     if (!std::setlocale(LC_ALL, "ru_RU.UTF-8")) GTEST_SKIP() << "the ru_RU.UTF-8 locale is not installed";
+    // Emscripten's C library accepts every locale name but has the point in
+    // all of them: there is no comma for the number text to ignore.
+    if (std::string_view(std::localeconv()->decimal_point) == ".") {
+        std::setlocale(LC_ALL, "C");
+        GTEST_SKIP() << "the C library's ru_RU.UTF-8 locale writes a point";
+    }
     char printed[16];
     std::snprintf(printed, sizeof printed, "%.1f", 10.5);
     EXPECT_STREQ(printed, "10,5");  // the locale is really in force

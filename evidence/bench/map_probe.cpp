@@ -3,13 +3,17 @@
 // manager does (WM_DELETE_WINDOW, what Alt+F4 sends), and reports the peak
 // resident set of the process:
 //
-//   map_probe SETTLE_MS PROGRAM [ARGUMENT...]
+//   map_probe SETTLE_MS [--any-process] PROGRAM [ARGUMENT...]
 //   -> "<milliseconds to the mapped window> <max RSS in KiB> <exit code>"
 //
 // The programs need no hook for this: the probe watches the X server. It
 // learns of every new top-level window (a window manager reparents them, so
 // each is watched itself as well) and takes the first one mapped whose
-// _NET_WM_PID is the program's process.
+// _NET_WM_PID is the program's process. With --any-process it takes the
+// first one mapped that names any process: wine runs a Windows program in a
+// process of its own, not in the one started, which waits for it and ends
+// with its exit code (the resident set is then that of the waiting process,
+// not the program's). Only for a display on which nothing else opens windows.
 
 #include <xcb/xcb.h>
 
@@ -85,8 +89,10 @@ int Reap(pid_t pid, rusage& usage, double patienceMs) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: map_probe SETTLE_MS PROGRAM [ARGUMENT...]\n");
+    const bool anyProcess = argc > 2 && std::strcmp(argv[2], "--any-process") == 0;
+    char** const command = argv + (anyProcess ? 3 : 2);
+    if (argc < (anyProcess ? 4 : 3)) {
+        std::fprintf(stderr, "usage: map_probe SETTLE_MS [--any-process] PROGRAM [ARGUMENT...]\n");
         return 2;
     }
     const int settleMs = std::atoi(argv[1]);
@@ -103,14 +109,15 @@ int main(int argc, char* argv[]) {
     const pid_t pid = fork();
     if (pid < 0) Fail("cannot fork");
     if (pid == 0) {
-        execvp(argv[2], argv + 2);
+        execvp(command[0], command);
         _exit(127);
     }
 
     xcb_window_t shown = XCB_NONE;
     double mappedAt = 0;
     const auto take = [&](xcb_window_t window) {
-        if (shown == XCB_NONE && PidOf(x, window, netWmPid) == pid) {
+        const long owner = PidOf(x, window, netWmPid);
+        if (shown == XCB_NONE && (anyProcess ? owner > 0 : owner == pid)) {
             shown = window;
             mappedAt = Now();
         }

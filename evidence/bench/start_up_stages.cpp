@@ -4,7 +4,7 @@
 // common::SetUpWindows(), taken one at a time so that a mark can stand
 // between them; nothing in the programs themselves is timed.
 //
-//   rectifier_stages | fuse_stages | text_stages
+//   rectifier_stages | fuse_stages | text_stages | controls_stages
 //   -> one line per stage: "<stage> <wall ms> <processor ms> <resident KiB>",
 //      the times since the previous mark and the resident set at its end;
 //      "start_to_mapped" the same from the start of the process to the
@@ -16,8 +16,9 @@
 // own processor clock, which starts at the fork. The window is taken as
 // mapped when the X server tells the program so (MapNotify, what the
 // start-up probe also waits for), and as drawn when the first paint of the
-// window has been handed to the X server. text_stages is the yardstick: a
-// label with one line, as `bare_window --label`.
+// window has been handed to the X server. text_stages and controls_stages
+// are the yardsticks: a label with one line, as `bare_window --label`, and a
+// plain window with the rectifier's controls, as `bare_window --controls`.
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -26,7 +27,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#if CALC_STAGES_WINDOW != 3
+#if CALC_STAGES_WINDOW < 3
 #include "common/gui/command_line.h"
 #include "common/gui/window_font.h"
 #include "common/gui/window_setup.h"
@@ -38,6 +39,8 @@
 #include "rectifier/tform1.h"
 #elif CALC_STAGES_WINDOW == 2
 #include "fuse/form1.h"
+#elif CALC_STAGES_WINDOW == 4
+#include "evidence/bench/plain_controls.h"
 #endif
 
 #include <xcb/xcb.h>
@@ -154,7 +157,7 @@ private:
 int Child(double startedMs, int argc, char* argv[]) {
     Marks marks(startedMs);
     marks.Mark("process_start_to_main");
-#if CALC_STAGES_WINDOW != 3
+#if CALC_STAGES_WINDOW < 3
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     const common::CommandLineRequest request =
@@ -164,7 +167,7 @@ int Child(double startedMs, int argc, char* argv[]) {
 #endif
     QApplication application(argc, argv);
     marks.Mark("qapplication");
-#if CALC_STAGES_WINDOW != 3
+#if CALC_STAGES_WINDOW < 3
     QApplication::setApplicationDisplayName(QStringLiteral("Stages"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.powersupplycalc.Stages"));
     // common::SetUpWindows(), a step at a time.
@@ -177,10 +180,13 @@ int Child(double startedMs, int argc, char* argv[]) {
     QCoreApplication::installTranslator(russian);
     marks.Mark("translation");
 #endif
-    #if CALC_STAGES_WINDOW == 1
+#if CALC_STAGES_WINDOW == 1
     TForm1 window;
 #elif CALC_STAGES_WINDOW == 2
     fuse::Form1 window;
+#elif CALC_STAGES_WINDOW == 4
+    const std::unique_ptr<QWidget> plain = bench::MakePlainControlsWindow();
+    QWidget& window = *plain;
 #else
     QLabel window(QStringLiteral("Напряжение 12,5 В"));
 #endif

@@ -6,6 +6,7 @@
 #include "common/number_text.h"
 #include "common/gui/tests/window_checks.h"
 #include "common/gui/window_setup.h"
+#include "common/gui/x11_window.h"
 #include "fuse/form1.h"
 
 #include <QAbstractItemView>
@@ -108,8 +109,12 @@ private slots:
     void windowIsFixedWithCloseBoxOnly();
     void captionsAreShownWhole();
     void iconHoldsBothImages();
+    void iconIsDrawnForTheScale();
     void errorInAHandlerShowsTheBoxAndEndsTheProgram();
     void listOpensBelowItsBox();
+    void openListShowsTheSelectionAtItsTop_data();
+    void openListShowsTheSelectionAtItsTop();
+    void focusIsShownFromTheStart();
     void framesRunClearOfTheControls();
     void drawsTheSameWithoutTheSystemFont();
     void qtTextsAreRussianInAnyLocale();
@@ -510,6 +515,9 @@ void FuseWindowTest::windowIsFixedWithCloseBoxOnly() {
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    // What it asks an X window manager for: a title with the system menu and
+    // close; moving; no minimising, resizing or maximising.
+    QCOMPARE(common::MotifHintsFor(flags, true), (common::MotifHints{0x3, 0x24, 0x1a}));
     // Exactly the fifteen controls of the layout.
     QCOMPARE(form.findChildren<QGroupBox*>().size(), 2);
     QCOMPARE(form.findChildren<QLabel*>().size(), 8);
@@ -593,6 +601,14 @@ void FuseWindowTest::iconHoldsBothImages() {
     }
 }
 
+// Run at QT_SCALE_FACTOR 1, 1.25, 1.5, 1.75 and 2.
+void FuseWindowTest::iconIsDrawnForTheScale() {
+    fuse::Form1 form;
+    const QStringList faults =
+        window_checks::IconFaults(form.windowIcon(), QStringLiteral(":/fuse/images"), form.devicePixelRatioF());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
 // A list left without a selection gives an empty text that does not convert:
 // the standard box shows the conversion's message, and once it is closed the
 // event loop is told to end the program with exit code 1.
@@ -667,6 +683,78 @@ void FuseWindowTest::listOpensBelowItsBox() {
     QCOMPARE(combo3->currentText(), QStringLiteral("1"));
     QCOMPARE(Control<QLineEdit>(form, "Text1")->text(), QStringLiteral("0,039"));
     QCOMPARE(form.CalculateRuns(), 1);
+}
+
+void FuseWindowTest::openListShowsTheSelectionAtItsTop_data() {
+    QTest::addColumn<bool>("currentMode");  // the melting current computed: Combo2 enabled
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("keys");  // pressed in the closed list first
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("topRow");
+    QTest::addColumn<window_checks::Opening>("opening");
+    const struct {
+        const char* name;
+        bool currentMode;
+        const char* list;
+        const char* keys;
+        int selected, topRow;
+    } cases[] = {
+        {"1 A", false, "Combo3", "", 116, 116},
+        // Near the end the list shows its last 8 entries.
+        {"100 A, the last", false, "Combo3", "End", 152, 145},
+        {"0,04 mm", true, "Combo2", "", 3, 3},
+        {"4,9 mm", true, "Combo2", "End Up", 138, 132},
+        // Lists shorter than the 8 in view do not scroll.
+        {"the current mode", false, "Combo1", "Down", 1, 0},
+        {"iron", false, "Combo4", "End", 3, 0},
+    };
+    const struct {
+        const char* name;
+        window_checks::Opening opening;
+    } ways[] = {{"click", window_checks::Opening::Click},
+                {"Alt+Down", window_checks::Opening::AltDown},
+                {"F4", window_checks::Opening::F4}};
+    for (const auto& way : ways)
+        for (const auto& entry : cases)
+            QTest::addRow("%s by %s", entry.name, way.name)
+                << entry.currentMode << QString::fromLatin1(entry.list) << QString::fromLatin1(entry.keys)
+                << entry.selected << entry.topRow << way.opening;
+}
+
+// An opened list scrolls so that the selected entry is its top row, as far
+// as the end of the list allows, by the mouse and by the keyboard.
+void FuseWindowTest::openListShowsTheSelectionAtItsTop() {
+    QFETCH(bool, currentMode);
+    QFETCH(QString, list);
+    QFETCH(QString, keys);
+    QFETCH(int, selected);
+    QFETCH(int, topRow);
+    QFETCH(window_checks::Opening, opening);
+    fuse::Form1 form;
+    QVERIFY(ShowActive(form));
+    if (currentMode) QTest::keyClick(Control<QComboBox>(form, "Combo1"), Qt::Key_Down);
+    QComboBox* box = Control<QComboBox>(form, qPrintable(list));
+    QVERIFY(box->isEnabled());
+    box->setFocus();
+    for (const QString& key : keys.split(u' ', Qt::SkipEmptyParts))
+        QTest::keyClick(box, key == u"End" ? Qt::Key_End : key == u"Up" ? Qt::Key_Up : Qt::Key_Down);
+    QCOMPARE(box->currentIndex(), selected);
+
+    const int runs = form.CalculateRuns();
+    const window_checks::OpenedList opened = window_checks::Open(box, opening);
+    QCOMPARE(opened.currentRow, selected);
+    QCOMPARE(opened.topRow, topRow);
+    QCOMPARE(box->currentIndex(), selected);  // opening and closing chose nothing
+    QCOMPARE(form.CalculateRuns(), runs);
+}
+
+// Run at QT_SCALE_FACTOR 1.5 and 2 as well, where it saves the window's
+// picture for a person to look at.
+void FuseWindowTest::focusIsShownFromTheStart() {
+    fuse::Form1 form;
+    QVERIFY(ShowActive(form));
+    window_checks::CheckFocusShownFromTheStart(&form, Control<QComboBox>(form, "Combo1"),
+                                               Control<QComboBox>(form, "Combo4"), QStringLiteral("fuse"));
 }
 
 // Run at QT_SCALE_FACTOR 1.5 and 2 as well, where it saves what the window

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -524,16 +525,75 @@ TEST(Catalogue, LatinTwinsOfCyrillicLettersAreCaught) {
 // --- Provenance ---------------------------------------------------------------
 
 // One line of diodes-sources.tsv: where the two ratings of a row come from,
-// and the figure each source gives (empty when no source gives one).
+// the figure each source gives (empty when no source gives one), and the
+// sources that name the type at all.
 struct Provenance {
-    std::string designation, currentSource, currentFigure, voltageSource, voltageFigure, note;
+    std::string designation, currentSource, currentFigure, voltageSource, voltageFigure, note, names;
 };
 
 // The two ways a line says that no source backs a rating.
 const std::set<std::string> kUnconfirmed = {"series pattern, not confirmed", "fixed row, not confirmed"};
 
-// Lines starting with '#' are comments; every other line has six
-// tab-separated fields, the last (a note) possibly empty.
+// The sources the header of diodes-sources.tsv describes: model libraries,
+// which name a type by a model, reference pages read here, and listings that
+// name a type but could not be read.
+const std::set<std::string> kLibraries = {"standard.dio", "cmp/standard.dio", "RusDiodes.lib"};
+const std::set<std::string> kPages = {"elektrouzel.ru Д20", "rudatasheet.ru Д248", "asest.com Д310",
+                                      "155la3.ru Д2", "studopedia.net 2Д213"};
+const std::set<std::string> kListings = {"dnamemory.ru Д242–Д248", "bitbucket Д245–Д248", "bitbucket КЦ402",
+                                         "rc74.ru Д2"};
+// The one library whose figures are simulation settings rather than ratings.
+constexpr std::string_view kSettingsOnly = "RusDiodes.lib";
+
+std::vector<std::string> SplitOn(std::string_view text, std::string_view separator) {
+    std::vector<std::string> parts;
+    if (text.empty()) return parts;
+    for (std::size_t from = 0;;) {
+        const std::size_t at = text.find(separator, from);
+        parts.emplace_back(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+        if (at == std::string_view::npos) return parts;
+        from = at + separator.size();
+    }
+}
+
+// The designation in the Latin letters the model libraries name types with.
+std::string Latin(const std::string& designation) {
+    static const std::map<char32_t, char> kLatin = {
+        {U'А', 'A'}, {U'Б', 'B'}, {U'В', 'V'}, {U'Г', 'G'}, {U'Д', 'D'}, {U'Е', 'E'}, {U'Ж', 'J'}, {U'И', 'I'},
+        {U'К', 'K'}, {U'Л', 'L'}, {U'М', 'M'}, {U'Н', 'N'}, {U'Р', 'P'}, {U'С', 'S'}, {U'Ц', 'Z'},
+    };
+    std::u32string d;
+    std::string out;
+    if (!Decode(designation, d)) return out;
+    for (char32_t ch : d) out += IsDigit(ch) ? static_cast<char>(ch) : kLatin.contains(ch) ? kLatin.at(ch) : '?';
+    return out;
+}
+
+// LTspice names a model exactly by the designation; the Qucs library also
+// marks second models with a leading Q and drops the D of the Д2xx types.
+bool NamesType(const std::string& library, const std::string& model, const std::string& designation) {
+    const std::string latin = Latin(designation);
+    if (model == latin) return true;
+    if (library != kSettingsOnly) return false;
+    return model == "Q" + latin || (latin.starts_with('D') && model == latin.substr(1));
+}
+
+// A SPICE number: decimal digits with an optional k, m or u multiplier.
+bool SpiceValue(std::string_view text, double& value) {
+    double scale = 1;
+    if (!text.empty() && std::string_view("kKmu").find(text.back()) != std::string_view::npos) {
+        scale = text.back() == 'm' ? 1e-3 : text.back() == 'u' ? 1e-6 : 1e3;
+        text.remove_suffix(1);
+    }
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char ch) { return (ch >= '0' && ch <= '9') || ch == '.'; }))
+        return false;
+    if (std::count(text.begin(), text.end(), '.') > 1 || text == ".") return false;
+    value = common::ParseNumber(text, ".") * scale;
+    return true;
+}
+
+// Lines starting with '#' are comments; every other line has seven
+// tab-separated fields, the note and the naming sources possibly empty.
 std::vector<Provenance> ParseProvenance(std::string_view tsv, Violations& v) {
     std::vector<Provenance> rows;
     std::size_t lineNumber = 0;
@@ -543,54 +603,127 @@ std::vector<Provenance> ParseProvenance(std::string_view tsv, Violations& v) {
         const std::string_view line = tsv.substr(0, end);
         tsv.remove_prefix(end == std::string_view::npos ? tsv.size() : end + 1);
         if (line.empty() || line.front() == '#') continue;
-        std::vector<std::string> fields;
-        for (std::size_t from = 0;;) {
-            const std::size_t tab = line.find('\t', from);
-            fields.emplace_back(line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from));
-            if (tab == std::string_view::npos) break;
-            from = tab + 1;
-        }
-        if (fields.size() != 6) {
+        const std::vector<std::string> fields = SplitOn(line, "\t");
+        if (fields.size() != 7) {
             v.push_back("[provenance] line " + std::to_string(lineNumber) + ": " + std::to_string(fields.size()) +
-                        " fields, expected 6");
+                        " fields, expected 7");
             continue;
         }
-        rows.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]});
+        rows.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]});
     }
     return rows;
 }
 
+// The sources a line names its type by, each "<library> <model>" or "<page>",
+// those only listed apart.
+struct Naming {
+    std::set<std::string> read;  // every source read, models one by one
+    bool listed = false;
+};
+
+Naming CheckNames(std::size_t i, const DiodeType& t, const Provenance& p, Violations& v) {
+    Naming naming;
+    for (const std::string& entry : SplitOn(p.names, "; ")) {
+        if (entry.starts_with("listed in ") && entry.ends_with(", not checked")) {
+            const std::string listing = entry.substr(10, entry.size() - 10 - 13);
+            if (!kListings.contains(listing)) v.push_back(Row(i, t) + "[names] unknown listing \"" + listing + "\"");
+            naming.listed = true;
+            continue;
+        }
+        if (naming.listed) v.push_back(Row(i, t) + "[names] \"" + entry + "\" after a listing not checked");
+        if (kPages.contains(entry)) {
+            naming.read.insert(entry);
+            continue;
+        }
+        const std::size_t space = entry.find(' ');
+        const std::string library = entry.substr(0, space);
+        if (space == std::string::npos || !kLibraries.contains(library)) {
+            v.push_back(Row(i, t) + "[names] unknown source \"" + entry + "\"");
+            continue;
+        }
+        for (const std::string& model : SplitOn(std::string_view(entry).substr(space + 1), ", ")) {
+            if (!NamesType(library, model, t.designation))
+                v.push_back(Row(i, t) + "[names] " + library + " model " + model + " is not " + t.designation);
+            naming.read.insert(library + " " + model);
+        }
+    }
+    return naming;
+}
+
+// Each source of a rating names the type, and a model library's figure is the
+// parameter it quotes: Iave and Vpk as they stand, Bv to the whole volt it is
+// fitted to.
+void CheckRatingSource(std::size_t i, const DiodeType& t, const char* what, const std::string& source,
+                       const std::string& figure, const Naming& naming, Violations& v) {
+    for (const std::string& part : SplitOn(source, "; ")) {
+        const std::size_t colon = part.find(": ");
+        if (colon != std::string::npos && kPages.contains(part.substr(0, colon))) {
+            if (!naming.read.contains(part.substr(0, colon)))
+                v.push_back(Row(i, t) + "[names] " + what + " source " + part.substr(0, colon) +
+                            " is not among the sources that name the type");
+            continue;
+        }
+        const std::vector<std::string> words = SplitOn(part, " ");
+        const std::size_t equals = words.size() == 3 ? words[2].find('=') : std::string::npos;
+        if (equals == std::string::npos || !kLibraries.contains(words[0]) || words[0] == kSettingsOnly) {
+            v.push_back(Row(i, t) + "[provenance] " + what + " source \"" + part + "\" is not a rating source");
+            continue;
+        }
+        if (!naming.read.contains(words[0] + " " + words[1]))
+            v.push_back(Row(i, t) + "[names] " + what + " source " + words[0] + " " + words[1] +
+                        " is not among the sources that name the type");
+        const std::string parameter = words[2].substr(0, equals);
+        double value = 0;
+        const bool current = std::string_view(what) == "current";
+        if ((current ? parameter != "Iave" : parameter != "Vpk" && parameter != "Bv") ||
+            !SpiceValue(std::string_view(words[2]).substr(equals + 1), value)) {
+            v.push_back(Row(i, t) + "[provenance] " + what + " source \"" + part + "\" quotes no " + what +
+                        " rating");
+            continue;
+        }
+        const double expected = parameter == "Bv" ? std::round(value) : value;
+        const double given = common::ParseNumber(figure, kCatalogueDecimalSeparator);
+        if (std::abs(given - expected) > 1e-9 * expected)
+            v.push_back(Row(i, t) + "[provenance] " + what + " figure " + figure + " does not match " + words[2]);
+    }
+}
+
 // One line per row in the same order, a figure exactly where a source is
-// named, and no stored rating above its source's figure.
+// named, no stored rating above its source's figure, and every naming source
+// one the header describes, its model the designation.
 Violations CheckProvenance(const DiodeCatalogue& c, const std::vector<Provenance>& sources) {
     Violations v;
     if (sources.size() != c.size())
         v.push_back("[provenance] " + std::to_string(sources.size()) + " lines for " + std::to_string(c.size()) +
                     " rows");
-    const auto rating = [&](std::size_t i, const char* what, const std::string& stored, const std::string& source,
-                            const std::string& figure) {
-        if (source.empty()) {
-            v.push_back(Row(i, c[i]) + "[provenance] no source for the " + what);
-        } else if (figure.empty()) {
-            if (!kUnconfirmed.contains(source))
-                v.push_back(Row(i, c[i]) + "[provenance] " + what + " source \"" + source + "\" gives no figure");
-        } else if (kUnconfirmed.contains(source)) {
-            v.push_back(Row(i, c[i]) + "[provenance] " + what + " figure " + figure + " without a source");
-        } else if (!IsNumberText(figure)) {
-            v.push_back(Row(i, c[i]) + "[provenance] " + what + " figure \"" + figure + "\" is not a number text");
-        } else if (common::ParseNumber(stored, kCatalogueDecimalSeparator) >
-                   common::ParseNumber(figure, kCatalogueDecimalSeparator)) {
-            v.push_back(Row(i, c[i]) + "[provenance] " + what + " " + stored + " above " + figure + " (" + source + ")");
-        }
-    };
     for (std::size_t i = 0; i < std::min(c.size(), sources.size()); ++i) {
         const Provenance& p = sources[i];
         if (p.designation != c[i].designation) {
             v.push_back(Row(i, c[i]) + "[provenance] line names " + p.designation);
             continue;
         }
-        rating(i, "current", c[i].ratedCurrent, p.currentSource, p.currentFigure);
-        rating(i, "voltage", c[i].ratedVoltage, p.voltageSource, p.voltageFigure);
+        const Naming naming = CheckNames(i, c[i], p, v);
+        const auto rating = [&](const char* what, const std::string& stored, const std::string& source,
+                                const std::string& figure) {
+            if (source.empty()) {
+                v.push_back(Row(i, c[i]) + "[provenance] no source for the " + what);
+            } else if (figure.empty()) {
+                if (!kUnconfirmed.contains(source))
+                    v.push_back(Row(i, c[i]) + "[provenance] " + what + " source \"" + source + "\" gives no figure");
+            } else if (kUnconfirmed.contains(source)) {
+                v.push_back(Row(i, c[i]) + "[provenance] " + what + " figure " + figure + " without a source");
+            } else if (!IsNumberText(figure)) {
+                v.push_back(Row(i, c[i]) + "[provenance] " + what + " figure \"" + figure + "\" is not a number text");
+            } else {
+                CheckRatingSource(i, c[i], what, source, figure, naming, v);
+                if (common::ParseNumber(stored, kCatalogueDecimalSeparator) >
+                    common::ParseNumber(figure, kCatalogueDecimalSeparator))
+                    v.push_back(Row(i, c[i]) + "[provenance] " + what + " " + stored + " above " + figure + " (" +
+                                source + ")");
+            }
+        };
+        rating("current", c[i].ratedCurrent, p.currentSource, p.currentFigure);
+        rating("voltage", c[i].ratedVoltage, p.voltageSource, p.voltageFigure);
     }
     return v;
 }
@@ -613,24 +746,36 @@ TEST(Provenance, EveryRowHasItsLineAndNoRatingExceedsItsSource) {
     const std::vector<Provenance> sources = BuiltInProvenance();
     const Violations v = CheckProvenance(BuiltInCatalogue(), sources);
     EXPECT_TRUE(v.empty()) << v.size() << " violations:\n" << Joined(v);
-    // How much of the catalogue a source backs, shown in the test report.
-    const auto sourced = std::count_if(sources.begin(), sources.end(), [](const Provenance& p) {
-        return !p.currentFigure.empty() || !p.voltageFigure.empty();
-    });
-    const auto both = std::count_if(sources.begin(), sources.end(), [](const Provenance& p) {
-        return !p.currentFigure.empty() && !p.voltageFigure.empty();
-    });
-    RecordProperty("rows_with_a_sourced_rating", static_cast<int>(sourced));
-    RecordProperty("rows_with_both_ratings_sourced", static_cast<int>(both));
+    // How much of the catalogue a source backs, as the README gives it.
+    int ratings = 0, rows = 0, both = 0, named = 0, listedOnly = 0;
+    for (const Provenance& p : sources) {
+        const int sourced = !p.currentFigure.empty() + !p.voltageFigure.empty();
+        ratings += sourced;
+        rows += sourced > 0;
+        both += sourced == 2;
+        Violations ignored;
+        const Naming naming = CheckNames(0, {p.designation, "", ""}, p, ignored);
+        named += !naming.read.empty();
+        listedOnly += naming.read.empty() && naming.listed;
+    }
+    EXPECT_EQ(ratings, 76);
+    EXPECT_EQ(rows, 61);
+    EXPECT_EQ(both, 15);
+    EXPECT_EQ(named, 95);
+    EXPECT_EQ(listedOnly, 12);
 }
 
 TEST(Provenance, CatchesBrokenCopies) {
     const DiodeCatalogue& catalogue = BuiltInCatalogue();
     const std::vector<Provenance> original = BuiltInProvenance();
-    const std::size_t d18 = IndexOf(catalogue, "Д18");
-    const std::size_t kd213v = IndexOf(catalogue, "КД213В");
-    ASSERT_LT(d18, catalogue.size());
-    ASSERT_LT(kd213v, catalogue.size());
+    const auto at = [&](std::string_view designation) {
+        const std::size_t i = IndexOf(catalogue, designation);
+        EXPECT_LT(i, catalogue.size()) << designation;
+        return std::min(i, catalogue.size() - 1);
+    };
+    const std::size_t d18 = at("Д18"), kd213v = at("КД213В"), kc106g = at("КЦ106Г"), d9b = at("Д9Б"),
+                      kd203b = at("КД203Б"), d310 = at("Д310"), d242 = at("Д242"), d237a = at("Д237А");
+    const auto row = [&](std::size_t i) { return "row " + std::to_string(i) + " (" + catalogue[i].designation + "): "; };
     struct Case {
         const char* name;
         std::function<void(DiodeCatalogue&, std::vector<Provenance>&)> apply;
@@ -643,10 +788,10 @@ TEST(Provenance, CatchesBrokenCopies) {
          "row 12 (" + catalogue[12].designation + "): [provenance] line names " + original[13].designation},
         {"a current above its source",
          [d18](DiodeCatalogue& c, std::vector<Provenance>&) { c[d18].ratedCurrent = "0,021"; },
-         "row " + std::to_string(d18) + " (Д18): [provenance] current 0,021 above 0,016"},
+         row(d18) + "[provenance] current 0,021 above 0,016"},
         {"a voltage above its source",
          [kd213v](DiodeCatalogue& c, std::vector<Provenance>&) { c[kd213v].ratedVoltage = "200"; },
-         "row " + std::to_string(kd213v) + " (КД213В): [provenance] voltage 200 above 100"},
+         row(kd213v) + "[provenance] voltage 200 above 100"},
         {"a figure without a source",
          [](DiodeCatalogue&, std::vector<Provenance>& p) { p[0].currentFigure = "0,1"; },
          "row 0 (Д1004): [provenance] current figure 0,1 without a source"},
@@ -658,6 +803,36 @@ TEST(Provenance, CatchesBrokenCopies) {
          "[provenance] current figure \"0.016\" is not a number text"},
         {"no source at all", [](DiodeCatalogue&, std::vector<Provenance>& p) { p[5].voltageSource.clear(); },
          "row 5 (Д1008): [provenance] no source for the voltage"},
+        {"a figure other than the parameter quoted",
+         [d9b](DiodeCatalogue&, std::vector<Provenance>& p) { p[d9b].currentFigure = "0,9"; },
+         row(d9b) + "[provenance] current figure 0,9 does not match Iave=90m"},
+        {"a breakdown figure not rounded to its volt",
+         [kd203b](DiodeCatalogue&, std::vector<Provenance>& p) { p[kd203b].voltageFigure = "799"; },
+         row(kd203b) + "[provenance] voltage figure 799 does not match Bv=799.9"},
+        {"a current quoted from a voltage parameter",
+         [kc106g](DiodeCatalogue&, std::vector<Provenance>& p) { p[kc106g].currentSource = "cmp/standard.dio KZ106G Vpk=10000"; },
+         row(kc106g) + "[provenance] current source \"cmp/standard.dio KZ106G Vpk=10000\" quotes no current rating"},
+        {"a simulation setting given as a rating",
+         [d237a](DiodeCatalogue&, std::vector<Provenance>& p) { p[d237a].voltageSource = "RusDiodes.lib 237A Bv=200"; },
+         row(d237a) + "[provenance] voltage source \"RusDiodes.lib 237A Bv=200\" is not a rating source"},
+        {"the neighbour's model",
+         [kd213v](DiodeCatalogue&, std::vector<Provenance>& p) { p[kd213v].names = "standard.dio KD213G"; },
+         row(kd213v) + "[names] standard.dio model KD213G is not КД213В"},
+        {"a rating source that does not name the type",
+         [kc106g](DiodeCatalogue&, std::vector<Provenance>& p) { p[kc106g].names.clear(); },
+         row(kc106g) + "[names] voltage source cmp/standard.dio KZ106G is not among the sources that name the type"},
+        {"a page rating source that does not name the type",
+         [d310](DiodeCatalogue&, std::vector<Provenance>& p) { p[d310].names = "standard.dio D310"; },
+         row(d310) + "[names] current source asest.com Д310 is not among the sources that name the type"},
+        {"a source the header does not describe",
+         [d18](DiodeCatalogue&, std::vector<Provenance>& p) { p[d18].names += "; spice.lib D18"; },
+         row(d18) + "[names] unknown source \"spice.lib D18\""},
+        {"a listing the header does not describe",
+         [d242](DiodeCatalogue&, std::vector<Provenance>& p) { p[d242].names = "listed in a forum, not checked"; },
+         row(d242) + "[names] unknown listing \"a forum\""},
+        {"a Qucs spelling in an LTspice library",
+         [d237a](DiodeCatalogue&, std::vector<Provenance>& p) { p[d237a].names = "standard.dio 237A"; },
+         row(d237a) + "[names] standard.dio model 237A is not Д237А"},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
@@ -668,8 +843,8 @@ TEST(Provenance, CatchesBrokenCopies) {
         EXPECT_TRUE(Mentions(v, item.expected)) << item.expected << "\nfound:\n" << Joined(v);
     }
     Violations malformed;
-    ParseProvenance("# comment\nД1004\tx\t\ty\t\n", malformed);
-    EXPECT_TRUE(Mentions(malformed, "[provenance] line 2: 5 fields, expected 6")) << Joined(malformed);
+    ParseProvenance("# comment\nД1004\tx\t\ty\t\t\n", malformed);
+    EXPECT_TRUE(Mentions(malformed, "[provenance] line 2: 6 fields, expected 7")) << Joined(malformed);
 }
 
 // --- Recommendations drawn from the whole catalogue ---------------------------

@@ -6,6 +6,7 @@
 #include "rectifier/calculation.h"
 #include "rectifier/diode_catalogue.h"
 #include "rectifier/tform1.h"
+#include "common/gui/x11_window.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -78,6 +80,159 @@ QStringList Names(const QList<QPair<QAccessibleInterface*, QAccessible::Relation
     return names;
 }
 
+
+// ---------------------------------------------------------------------------
+// The schematic on a scaled screen.
+
+// The schematic as tools/pictures draws it for the scale, or a null image
+// where it draws none.
+QImage DrawnSchematic(qreal factor) {
+    static const std::pair<qreal, const char*> kFiles[] = {
+        {1, "schematic.xpm"}, {1.25, "schematic_125.xpm"}, {1.5, "schematic_150.xpm"},
+        {1.75, "schematic_175.xpm"}, {2, "schematic_200.xpm"}};
+    for (const auto& [scale, file] : kFiles)
+        if (qFuzzyCompare(scale, factor))
+            return QImage(QStringLiteral(":/rectifier/images/") + QLatin1String(file)).convertToFormat(QImage::Format_RGB32);
+    return {};
+}
+
+// Where `picture` stands in `screen`, pixel for pixel, within a pixel of `near`.
+std::optional<QPoint> FindPicture(const QImage& screen, const QImage& picture, QPoint near) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QRect place(near + QPoint(dx, dy), picture.size());
+            if (screen.rect().contains(place) && screen.copy(place) == picture) return place.topLeft();
+        }
+    return std::nullopt;
+}
+
+constexpr QRgb kSchematicBlue = qRgb(0, 0, 255);
+constexpr QRgb kSchematicBlack = qRgb(0, 0, 0);
+
+// Straight pieces of the drawing, in its own pixels at scale 1, away from the
+// joints, crossings and symbols where other shapes widen them.
+struct Piece {
+    const char* name;
+    QPoint from, to;  // both included; horizontal, vertical or at 45 degrees
+};
+
+const Piece kWires[] = {
+    {"upper input wire", {14, 8}, {42, 8}},   {"lower input wire", {13, 55}, {19, 55}},
+    {"lower input wire", {23, 55}, {43, 55}}, {"upper rail", {64, 31}, {68, 31}},
+    {"upper rail", {74, 31}, {86, 31}},       {"lower rail", {24, 61}, {68, 61}},
+    {"lower rail", {74, 61}, {86, 61}},       {"left input lead", {10, 25}, {10, 53}},
+    {"left rail", {21, 34}, {21, 53}},        {"left rail", {21, 57}, {21, 59}},
+    {"upper output lead", {89, 33}, {89, 37}}, {"lower output lead", {89, 55}, {89, 59}},
+    {"capacitor lead", {71, 34}, {71, 41}},   {"capacitor lead", {71, 49}, {71, 58}},
+    {"top lead", {45, 10}, {45, 12}},         {"bottom lead", {45, 51}, {45, 53}},
+    {"straight plate", {67, 43}, {69, 43}},   {"straight plate", {73, 43}, {76, 43}},
+};
+// The diamond's sides between its corners and its diodes.
+const Piece kDiagonals[] = {
+    {"upper left side", {29, 30}, {31, 28}}, {"upper left side", {41, 18}, {43, 16}},
+    {"upper right side", {47, 16}, {49, 18}}, {"upper right side", {58, 27}, {60, 29}},
+    {"lower left side", {29, 32}, {31, 34}}, {"lower left side", {41, 44}, {43, 46}},
+    {"lower right side", {47, 46}, {49, 44}}, {"lower right side", {58, 35}, {60, 33}},
+};
+// The lettering's straight strokes.
+const Piece kStrokes[] = {
+    {"U of Uвх, left", {10, 11}, {10, 16}}, {"U of Uвх, right", {15, 11}, {15, 16}},
+    {"U of Uвх, bottom", {12, 18}, {13, 18}}, {"D, stem", {62, 16}, {62, 23}},
+    {"D, top", {63, 15}, {65, 15}},          {"D, back", {68, 18}, {68, 21}},
+    {"C, back", {74, 52}, {74, 56}},          {"C, top", {76, 50}, {77, 50}},
+    {"I, stem", {94, 22}, {94, 27}},          {"U of Uн, left", {93, 42}, {93, 48}},
+    {"U of Uн, right", {98, 42}, {98, 48}},   {"U of Uн, bottom", {95, 50}, {96, 50}},
+    {"в, stem", {17, 15}, {17, 15}},          {"в, stem", {17, 17}, {17, 17}},
+    {"х, upper left", {21, 14}, {21, 14}},    {"х, lower right", {23, 18}, {23, 18}},
+    {"н of Uн, left", {100, 46}, {100, 47}},  {"н of Uн, left", {100, 49}, {100, 50}},
+    {"н of Iн, right", {99, 25}, {99, 26}},   {"н of Iн, right", {99, 28}, {99, 29}},
+};
+// Background pixels inside or between the letters' strokes: the counters of
+// "в", the gaps of "х" and "н", the insides of "U", "D" and "C".
+const QPoint kCounters[] = {{18, 15}, {18, 17}, {22, 14}, {22, 18}, {12, 14}, {65, 19},
+                            {76, 54}, {101, 47}, {101, 49}, {98, 26}, {95, 46}};
+
+// The faults of the schematic as the screen shows it at the scale `factor`:
+// one message for each.
+QStringList SchematicStrokeFaults(const QImage& shown, qreal factor) {
+    QStringList faults;
+    // The screen pixel at the middle of a pixel of the drawing.
+    auto centre = [&](QPoint p) { return QPoint(qFloor((p.x() + 0.5) * factor), qFloor((p.y() + 0.5) * factor)); };
+    auto is = [&](int x, int y, QRgb colour) { return shown.rect().contains(x, y) && shown.pixel(x, y) == colour; };
+    // The length of the run of `colour` through (x, y) along (dx, dy), or 0.
+    auto run = [&](QPoint p, QPoint step, QRgb colour) {
+        if (!is(p.x(), p.y(), colour)) return 0;
+        int n = 1;
+        for (QPoint q = p + step; is(q.x(), q.y(), colour); q += step) ++n;
+        for (QPoint q = p - step; is(q.x(), q.y(), colour); q -= step) ++n;
+        return n;
+    };
+    // The pixel of `colour` nearest to p in its row, within two pixels.
+    auto nearest = [&](QPoint p, QRgb colour) {
+        for (int d : {0, -1, 1, -2, 2})
+            if (is(p.x() + d, p.y(), colour)) return QPoint(p.x() + d, p.y());
+        return p;
+    };
+    // Every pixel of each piece: its thickness across the piece, measured on
+    // the screen at the middle of the pixel.
+    auto widths = [&](const auto& pieces, QRgb colour, const char* kind) {
+        std::map<int, QStringList> found;
+        for (const Piece& piece : pieces) {
+            const QPoint along((piece.to.x() > piece.from.x()) - (piece.to.x() < piece.from.x()),
+                               (piece.to.y() > piece.from.y()) - (piece.to.y() < piece.from.y()));
+            // Across a row of the screen, but down a column for a horizontal
+            // piece. The screen's diagonal may pass a pixel beside the middle
+            // of the drawing's pixel: the nearest run in the row counts.
+            const bool horizontal = piece.from.y() == piece.to.y() && piece.from.x() != piece.to.x();
+            const bool diagonal = piece.from.y() != piece.to.y() && piece.from.x() != piece.to.x();
+            const QPoint across = horizontal ? QPoint(0, 1) : QPoint(1, 0);
+            for (QPoint p = piece.from;; p += along) {
+                QPoint at = centre(p);
+                if (diagonal) at = nearest(at, colour);
+                const int width = run(at, across, colour);
+                found[width] << QStringLiteral("%1 at (%2, %3)").arg(QString::fromUtf8(piece.name)).arg(p.x()).arg(p.y());
+                if (p == piece.to) break;
+            }
+        }
+        if (found.size() != 1) {
+            QStringList parts;
+            for (const auto& [width, where] : found)
+                parts << QStringLiteral("%1 px: %2 (first %3)").arg(width).arg(where.size()).arg(where.first());
+            faults << QStringLiteral("%1 of more than one width: %2").arg(QLatin1String(kind), parts.join(u"; "));
+        }
+        return found.empty() ? 0 : found.begin()->first;
+    };
+    const int wire = widths(kWires, kSchematicBlue, "wires");
+    const int diagonal = widths(kDiagonals, kSchematicBlue, "the diagonals' rows");
+    widths(kStrokes, kSchematicBlack, "strokes of the lettering");
+    if (wire == 0) faults << QStringLiteral("a wire is missing");
+    if (diagonal != wire)
+        faults << QStringLiteral("the diagonals' rows are %1 px, the wires %2 px").arg(diagonal).arg(wire);
+
+    // Each diagonal runs unbroken at 45 degrees: from one screen row to the
+    // next its run moves by exactly one pixel, the same way all along.
+    for (const Piece& piece : kDiagonals) {
+        const int sx = piece.to.x() > piece.from.x() ? 1 : -1;
+        const QPoint a = nearest(centre(piece.from), kSchematicBlue), b = centre(piece.to);
+        const int sy = b.y() > a.y() ? 1 : -1;
+        int x = a.x();
+        while (is(x - 1, a.y(), kSchematicBlue)) --x;  // the run's left end
+        for (int y = a.y() + sy; y != b.y() + sy; y += sy) {
+            const int next = x + sx;
+            if (!is(next, y, kSchematicBlue) || is(next - 1, y, kSchematicBlue)) {
+                faults << QStringLiteral("%1 breaks at screen row %2").arg(QString::fromUtf8(piece.name)).arg(y);
+                break;
+            }
+            x = next;
+        }
+    }
+
+    for (const QPoint& p : kCounters)
+        if (const QPoint c = centre(p); !is(c.x(), c.y(), qRgb(192, 192, 192)))
+            faults << QStringLiteral("the lettering is closed at (%1, %2)").arg(p.x()).arg(p.y());
+    return faults;
+}
+
 }  // namespace
 
 class RectifierWindowTest : public QObject {
@@ -99,6 +254,9 @@ private slots:
     void labelsShowTheirWholeText_data();
     void labelsShowTheirWholeText();
     void windowIsFixedAndCentred();
+    void focusIsShownFromTheStart();
+    void openListShowsTheSelectionAtItsTop_data();
+    void openListShowsTheSelectionAtItsTop();
     void listsOnlyOfferAChoiceAndFieldsOnlyCopy();
     void tabVisitsTheControlsInOrder();
     void userChoiceRunsCountOnce_data();
@@ -109,6 +267,8 @@ private slots:
     void separatorChangeRewritesTheLists();
     void showsTheSchematicAndTheIcon();
     void scaledWindowIsWhole();
+    void schematicKeepsOneLineWidthAtTheScale();
+    void iconIsDrawnForTheScale();
     void framesRunClearOfTheControls();
     void drawsTheSameWithoutTheSystemFont();
     void qtTextsAreRussianInAnyLocale();
@@ -402,6 +562,9 @@ void RectifierWindowTest::windowIsFixedAndCentred() {
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
+    // What it asks an X window manager for: a title with the system menu,
+    // minimise and close; moving; no resizing, no maximising.
+    QCOMPARE(common::MotifHintsFor(flags, true), (common::MotifHints{0x3, 0x2c, 0x3a}));
 
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     const QRect frame = form_->frameGeometry();
@@ -410,6 +573,67 @@ void RectifierWindowTest::windowIsFixedAndCentred() {
 
     // The background is the button face, as on the classic dialog windows.
     QCOMPARE(Background(form_.get()), form_->palette().color(QPalette::Button));
+}
+
+// Run at QT_SCALE_FACTOR 1.5 and 2 as well, where it saves the window's
+// picture for a person to look at.
+void RectifierWindowTest::focusIsShownFromTheStart() {
+    window_checks::CheckFocusShownFromTheStart(form_.get(), Box("ComboBox1"), Box("ComboBox2"),
+                                               QStringLiteral("rectifier"));
+}
+
+void RectifierWindowTest::openListShowsTheSelectionAtItsTop_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("keys");  // pressed in the closed list first
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("topRow");
+    const struct {
+        const char* name;
+        const char* list;
+        const char* keys;
+        int selected, topRow;
+    } cases[] = {
+        {"12 V", "ComboBox1", "", 22, 22},
+        {"1 A", "ComboBox2", "", 19, 19},
+        // Near the end the list shows its last 8 entries.
+        {"500 A, the last", "ComboBox2", "End", 118, 111},
+        {"490 A", "ComboBox2", "End Up Up Up Up Up Up Up Up Up", 109, 109},
+        {"the first type", "ComboBox3", "", 0, 0},
+        {"the third type", "ComboBox3", "Down Down", 2, 2},
+    };
+    const struct {
+        const char* name;
+        window_checks::Opening opening;
+    } ways[] = {{"click", window_checks::Opening::Click},
+                {"Alt+Down", window_checks::Opening::AltDown},
+                {"F4", window_checks::Opening::F4}};
+    QTest::addColumn<window_checks::Opening>("opening");
+    for (const auto& way : ways)
+        for (const auto& entry : cases)
+            QTest::addRow("%s by %s", entry.name, way.name)
+                << QString::fromUtf8(entry.list) << QString::fromLatin1(entry.keys) << entry.selected << entry.topRow
+                << way.opening;
+}
+
+// An opened list scrolls so that the selected entry is its top row, as far
+// as the end of the list allows, by the mouse and by the keyboard.
+void RectifierWindowTest::openListShowsTheSelectionAtItsTop() {
+    QFETCH(QString, list);
+    QFETCH(QString, keys);
+    QFETCH(int, selected);
+    QFETCH(int, topRow);
+    QFETCH(window_checks::Opening, opening);
+    QComboBox* box = Box(qPrintable(list));
+    box->setFocus();
+    for (const QString& key : keys.split(u' ', Qt::SkipEmptyParts))
+        QTest::keyClick(box, key == u"End" ? Qt::Key_End : key == u"Up" ? Qt::Key_Up : Qt::Key_Down);
+    QCOMPARE(box->currentIndex(), selected);
+    QVERIFY(box->count() >= 11);  // more than the 8 in view: a list that scrolls
+
+    const window_checks::OpenedList opened = window_checks::Open(box, opening);
+    QCOMPARE(opened.currentRow, selected);
+    QCOMPARE(opened.topRow, topRow);
+    QCOMPARE(box->currentIndex(), selected);  // opening and closing chose nothing
 }
 
 void RectifierWindowTest::listsOnlyOfferAChoiceAndFieldsOnlyCopy() {
@@ -751,20 +975,37 @@ void RectifierWindowTest::scaledWindowIsWhole() {
         if (!control->isVisible() || control->isWindow()) continue;
         QVERIFY2(control->parentWidget()->rect().contains(control->geometry()), qPrintable(control->objectName()));
     }
+}
 
-    // The schematic is drawn without blurring: at the centre of each of its
-    // pixels the screen shows exactly that pixel's colour.
-    const QImage screen = grab.toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage schematic =
-        QImage(QStringLiteral(":/rectifier/images/schematic.xpm")).convertToFormat(QImage::Format_RGB32);
+// Run by ctest at QT_SCALE_FACTOR 1, 1.25, 1.5, 1.75 and 2. The window shows
+// the schematic drawn for its scale, screen pixel for screen pixel, and on
+// the screen every wire has one width, every diagonal of the bridge runs
+// unbroken at 45 degrees in rows of that width, every stroke of the lettering
+// has one width and the letters' counters stay open. Enlarged by a fraction
+// pixel by pixel, the bitmap fails each of these.
+void RectifierWindowTest::schematicKeepsOneLineWidthAtTheScale() {
+    const qreal factor = form_->devicePixelRatioF();
+    const QImage drawn = DrawnSchematic(factor);
+    QVERIFY2(!drawn.isNull(), qPrintable(QStringLiteral("no schematic drawn for the scale %1").arg(factor)));
+    QCOMPARE(drawn.size(), QSize(qCeil(110 * factor - 1e-9), qCeil(70 * factor - 1e-9)));
+    const QImage screen = form_->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QPoint origin = Control<QLabel>("Image1")->pos();
-    for (int y = 0; y < schematic.height(); ++y)
-        for (int x = 0; x < schematic.width(); ++x) {
-            const QPoint at(static_cast<int>((origin.x() + x + 0.5) * factor),
-                            static_cast<int>((origin.y() + y + 0.5) * factor));
-            if (screen.pixel(at) != schematic.pixel(x, y))
-                QFAIL(qPrintable(QStringLiteral("schematic pixel (%1, %2) blurred").arg(x).arg(y)));
-        }
+    const std::optional<QPoint> at = FindPicture(screen, drawn, QPoint(qFloor(origin.x() * factor), qFloor(origin.y() * factor)));
+    QVERIFY2(at, "the window does not show the schematic drawn for its scale, pixel for pixel");
+    if (const QByteArray dir = qgetenv("CALC_GRAB_DIR"); !dir.isEmpty()) {
+        const QString name = QStringLiteral("%1/rectifier_schematic_x%2").arg(QString::fromLocal8Bit(dir)).arg(factor);
+        screen.save(name + QStringLiteral("_window.png"));
+        screen.copy(QRect(*at, drawn.size())).scaled(drawn.size() * 4).save(name + QStringLiteral("_4x.png"));
+    }
+    const QStringList faults = SchematicStrokeFaults(screen.copy(QRect(*at, drawn.size())), factor);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+// Run at QT_SCALE_FACTOR 1, 1.25, 1.5, 1.75 and 2.
+void RectifierWindowTest::iconIsDrawnForTheScale() {
+    const QStringList faults =
+        window_checks::IconFaults(form_->windowIcon(), QStringLiteral(":/rectifier/images"), form_->devicePixelRatioF());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
 // Run at QT_SCALE_FACTOR 1.5 and 2 as well.

@@ -2,7 +2,7 @@
 """Reads a calculator's window through the accessibility bus (AT-SPI), as a
 screen reader such as Orca reads it, and checks what a user would hear:
 
-    read_window.py rectifier|fuse PID [--switch-mode]
+    read_window.py rectifier|fuse PID [--press-down]
 
 - the program with process id PID shows its window, with its caption;
 - every drop-down list and text field is labelled by its caption (the
@@ -12,10 +12,13 @@ screen reader such as Orca reads it, and checks what a user would hear:
   clicked into the window;
 - the schematic picture has a name.
 
-With --switch-mode (the fuse window on an X display) it then presses Down in
-the mode list with xdotool, as a user would, and checks that the screen
-reader is told of the result field's new name and finds the result labelled
-by the caption of the new mode.
+With --press-down (on an X display without a window manager) it also checks
+that the window has taken the keyboard by itself: its first list has the
+focus, and Down pressed with xdotool, as a user presses it and without
+anything giving the window the focus first, moves that list to its next
+entry and recalculates. In the fuse window that is the mode switch, and the
+screen reader must be told of the result field's new name and find the
+result labelled by the caption of the new mode.
 
 What was read is printed in either case. Debian's python3 with python3-pyatspi
 runs it; the exit code is 0 when everything is as expected, 1 otherwise.
@@ -56,19 +59,34 @@ WINDOWS = {
         "pictures": [],
     },
 }
-# The fuse window after Down in the mode list: the melting current computed
-# from the diameter.
-CURRENT_MODE = {
-    "title": "Предохранитель",
-    "controls": [
-        ("Расчёт", "combo box", "Ток плавления"),
-        ("Диаметр провода:", "combo box", "0,04"),
-        ("Ток плавления:", "combo box", "1"),
-        ("Материал:", "combo box", "Медь"),
-        ("Ток плавления:", "text", "1,029"),
-    ],
-    "pictures": [],
+# Each window after Down in its first list: the rectifier for 13 V, the fuse
+# in its other mode, the melting current computed from the diameter.
+AFTER_DOWN = {
+    "rectifier": {
+        "title": "Расчёт выпрямителя",
+        "controls": [
+            ("Напряжение, Uн", "combo box", "13"),
+            ("Ток нагрузки, Iн", "combo box", "1"),
+            ("Входное напряжение, Uвх", "text", "16,9"),
+            ("Ёмкость конденсатора фильтра, C", "text", "2461"),
+            ("Рекомендуемый тип диодов, D", "combo box", "2Д202В"),
+        ],
+        "pictures": ["Схема выпрямителя"],
+    },
+    "fuse": {
+        "title": "Предохранитель",
+        "controls": [
+            ("Расчёт", "combo box", "Ток плавления"),
+            ("Диаметр провода:", "combo box", "0,04"),
+            ("Ток плавления:", "combo box", "1"),
+            ("Материал:", "combo box", "Медь"),
+            ("Ток плавления:", "text", "1,029"),
+        ],
+        "pictures": [],
+    },
 }
+# The first list of each window, which has the focus at start.
+FIRST_LIST = {"rectifier": "Напряжение, Uн", "fuse": "Расчёт"}
 
 # How long the window may take to appear on a loaded machine, and how long
 # after that the tree may take to settle (the values are in place before the
@@ -183,10 +201,25 @@ def read_until_right(frame, expected, since):
         time.sleep(0.2)
 
 
-def switch_mode(pid):
-    """Presses Down in the focused mode list; returns the names that the text
-    fields have when their change of name is announced. (Qt sends no new name
-    with the event, so a screen reader reads it from the field then.)"""
+def focused_list(frame):
+    """The caption of the list that has the keyboard focus, or None."""
+    for node in walk(frame):
+        if node.getRole() == pyatspi.ROLE_COMBO_BOX and node.getState().contains(pyatspi.STATE_FOCUSED):
+            captions = [l.name for l in labels(node)]
+            return captions[0] if captions else node.name
+    return None
+
+
+def press_down():
+    """Presses Down as a user does: the X server sends it to whichever window
+    has the input focus; nothing here gives the focus to any window."""
+    subprocess.run(["xdotool", "key", "Down"], timeout=10)
+
+
+def press_down_and_listen():
+    """Presses Down; returns the names that the text fields have when their
+    change of name is announced. (Qt sends no new name with the event, so a
+    screen reader reads it from the field then.)"""
     renamed = []
 
     def on_name_change(event):
@@ -195,12 +228,7 @@ def switch_mode(pid):
             pyatspi.Registry.stop()
 
     def press():
-        # Without a window manager nothing gives the window the focus; xdotool
-        # gives it, and the focus goes to the mode list, the first control.
-        windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
-                                 capture_output=True, text=True, timeout=10).stdout.split()
-        if windows:
-            subprocess.run(["xdotool", "windowfocus", "--sync", windows[0], "key", "Down"], timeout=10)
+        press_down()
         return False
 
     def give_up():
@@ -217,14 +245,15 @@ def switch_mode(pid):
 
 def main():
     arguments = sys.argv[1:]
-    switch = "--switch-mode" in arguments
-    if switch:
-        arguments.remove("--switch-mode")
-    if len(arguments) != 2 or arguments[0] not in WINDOWS or (switch and arguments[0] != "fuse"):
-        sys.exit("usage: read_window.py rectifier|fuse PID [--switch-mode]")
-    expected = WINDOWS[arguments[0]]
+    keys = "--press-down" in arguments
+    if keys:
+        arguments.remove("--press-down")
+    if len(arguments) != 2 or arguments[0] not in WINDOWS:
+        sys.exit("usage: read_window.py rectifier|fuse PID [--press-down]")
+    window = arguments[0]
+    expected = WINDOWS[window]
     pid = int(arguments[1])
-    signal.alarm(ALARM_SECONDS + (3 * SETTLE_SECONDS if switch else 0))
+    signal.alarm(ALARM_SECONDS + (3 * SETTLE_SECONDS if keys else 0))
 
     start = time.monotonic()
     frame = None
@@ -246,13 +275,26 @@ def main():
     report, problems = read_until_right(frame, expected, appeared)
     print("-- what a screen reader finds:")
     print("\n".join(report))
-    if switch and not problems:
-        renamed = switch_mode(pid)
-        print("-- Down in the mode list; the result field announced as %s" % (renamed or "nothing"))
-        if CURRENT_MODE["controls"][-1][0] not in renamed:
-            problems.append("no change of the result field's name to %r was announced"
-                            % CURRENT_MODE["controls"][-1][0])
-        report, more = read_until_right(frame, CURRENT_MODE, time.monotonic())
+    if keys and not problems:
+        since = time.monotonic()
+        focused = focused_list(frame)
+        while focused != FIRST_LIST[window] and time.monotonic() - since < SETTLE_SECONDS:
+            time.sleep(0.2)
+            focused = focused_list(frame)
+        print("-- the keyboard's focus, untouched by anyone: %r" % focused)
+        if focused != FIRST_LIST[window]:
+            problems.append("the focus is in %r, expected the first list %r" % (focused, FIRST_LIST[window]))
+        after = AFTER_DOWN[window]
+        if window == "fuse":
+            renamed = press_down_and_listen()
+            print("-- Down in the mode list; the result field announced as %s" % (renamed or "nothing"))
+            if after["controls"][-1][0] not in renamed:
+                problems.append("no change of the result field's name to %r was announced"
+                                % after["controls"][-1][0])
+        else:
+            press_down()
+            print("-- Down in the voltage list")
+        report, more = read_until_right(frame, after, time.monotonic())
         problems += more
         print("\n".join(report))
     for problem in problems:

@@ -2,14 +2,17 @@
 
 #include "common/gui/window_font.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QIcon>
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
@@ -21,8 +24,42 @@
 
 #include <cmath>
 
+#if CALC_WITH_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 namespace window_checks {
 namespace {
+
+// Whether the window font should have been registered: not where every
+// regular face of its family that fontconfig knows is byte for byte the
+// carried file (then the system's copy is drawn), and always elsewhere.
+bool CarriedFontMustBeRegistered() {
+#if CALC_WITH_FONTCONFIG
+    QFile carried(QString::fromLatin1(common::kWindowFontResource));
+    if (!carried.open(QIODevice::ReadOnly)) return true;
+    const QByteArray bytes = carried.readAll();
+    FcPattern* pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, common::kWindowFontFamily, FC_SLANT,
+                                        FcTypeInteger, FC_SLANT_ROMAN, FC_WEIGHT, FcTypeInteger, FC_WEIGHT_REGULAR,
+                                        nullptr);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet* faces = FcFontList(nullptr, pattern, objects);
+    bool copies = faces && faces->nfont > 0;
+    for (int i = 0; copies && i < faces->nfont; ++i) {
+        FcChar8* name = nullptr;
+        QFile file;
+        copies = FcPatternGetString(faces->fonts[i], FC_FILE, 0, &name) == FcResultMatch;
+        if (copies) file.setFileName(QString::fromUtf8(reinterpret_cast<const char*>(name)));
+        copies = copies && file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
+    }
+    if (faces) FcFontSetDestroy(faces);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return !copies;
+#else
+    return true;
+#endif
+}
 
 constexpr char kGrabFileVariable[] = "CALC_GRAB_WITH_SYSTEM_FONTS_HIDDEN";
 
@@ -211,6 +248,10 @@ qsizetype DifferentPixels(const QImage& a, const QImage& b) {
 void CheckDrawsTheSameWithoutTheSystemFont(QWidget* window, const QWidget* sample) {
     const QImage grab = window->grab().toImage();
     QCOMPARE(QFontInfo(sample->font()).family(), QString::fromLatin1(common::kWindowFontFamily));
+    // Registered only where the system has no copy of the very file; with
+    // the system's fonts hidden, always. The pixels are the same either way.
+    const bool registered = !QFontDatabase::applicationFontFamilies(0).isEmpty();
+    QCOMPARE(registered, CarriedFontMustBeRegistered());
     if (IsChildWithTheSystemFontsHidden()) {
         QVERIFY(!QFontDatabase::families().contains(QStringLiteral("Liberation Serif")));  // hidden indeed
         QVERIFY(SaveGrabForParent(grab));
@@ -220,6 +261,116 @@ void CheckDrawsTheSameWithoutTheSystemFont(QWidget* window, const QWidget* sampl
     const QImage hidden = GrabWithTheSystemFontsHidden(QTest::currentTestFunction(), &error);
     QVERIFY2(!hidden.isNull(), qPrintable(error));
     QCOMPARE(DifferentPixels(grab, hidden), qsizetype{0});
+}
+
+namespace {
+
+QImage Grab(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// The device pixels of exactly that colour, and the rectangle around them.
+struct Coloured {
+    int count = 0;
+    QRect around;
+};
+Coloured PixelsOf(const QImage& image, QColor colour) {
+    Coloured found;
+    const QRgb rgb = colour.rgb();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == rgb) {
+                ++found.count;
+                found.around |= QRect(x, y, 1, 1);
+            }
+    return found;
+}
+
+void SaveForALook(const QImage& image, const QString& name, qreal scale) {
+    if (const QByteArray dir = qgetenv("CALC_GRAB_DIR"); !dir.isEmpty())
+        image.save(QStringLiteral("%1/%2_x%3.png").arg(QString::fromLocal8Bit(dir), name).arg(scale));
+}
+
+}  // namespace
+
+void CheckFocusShownFromTheStart(QWidget* window, QComboBox* first, QComboBox* other, const QString& name) {
+    QCOMPARE(QApplication::focusWidget(), first);
+    QVERIFY(window->testAttribute(Qt::WA_KeyboardFocusChange));
+    const QPalette& palette = first->palette();
+    const qreal scale = first->devicePixelRatioF();
+    SaveForALook(Grab(window), name + QStringLiteral("_focus"), scale);
+
+    // Most of the list's text field is the highlight, and inside it the
+    // text is written light on it (in the highlighted text's colour, which
+    // antialiasing blends at the edges), not dark.
+    const QImage atStart = Grab(first);
+    const Coloured highlight = PixelsOf(atStart, palette.color(QPalette::Highlight));
+    QVERIFY2(highlight.count * 3 >= atStart.width() * atStart.height(),
+             qPrintable(QStringLiteral("%1 of %2 pixels highlighted").arg(highlight.count).arg(atStart.width() * atStart.height())));
+    int light = 0, dark = 0;
+    for (int y = highlight.around.top(); y <= highlight.around.bottom(); ++y)
+        for (int x = highlight.around.left(); x <= highlight.around.right(); ++x) {
+            const int grey = qGray(atStart.pixel(x, y));
+            light += grey > 200 ? 1 : 0;
+            dark += grey < 60 ? 1 : 0;
+        }
+    QVERIFY2(light > 0 && dark == 0, qPrintable(QStringLiteral("%1 light, %2 dark pixels").arg(light).arg(dark)));
+    QCOMPARE(PixelsOf(Grab(other), palette.color(QPalette::Highlight)).count, 0);
+
+    // The same picture as once the focus has gone round the window by Tab.
+    for (int presses = 0; presses < 20; ++presses) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == first) break;
+    }
+    QCOMPARE(QApplication::focusWidget(), first);
+    QCOMPARE(window_checks::DifferentPixels(Grab(first), atStart), 0);
+
+    // Hidden and shown again (Qt forgets the keyboard's use at every show),
+    // the window shows its focus again at once.
+    window->hide();
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(window->testAttribute(Qt::WA_KeyboardFocusChange));
+}
+
+OpenedList Open(QComboBox* list, Opening opening) {
+    switch (opening) {
+        case Opening::Click:
+            QTest::mouseClick(list, Qt::LeftButton);
+            break;
+        case Opening::AltDown:
+            QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+            break;
+        case Opening::F4:
+            QTest::keyClick(list, Qt::Key_F4);
+            break;
+    }
+    QAbstractItemView* view = list->view();
+    if (!QTest::qWaitForWindowExposed(view->window())) return {};
+    const OpenedList opened{view->indexAt(QPoint(1, 1)).row(), view->currentIndex().row()};
+    QTest::keyClick(view, Qt::Key_Escape);
+    if (!QTest::qWaitFor([view] { return !view->window()->isVisible(); })) return {};
+    return opened;
+}
+
+QStringList IconFaults(const QIcon& icon, const QString& folder, qreal factor) {
+    QStringList faults;
+    for (const int base : {16, 32}) {
+        for (const int size : {base, qRound(base * factor)}) {
+            const QImage drawn = QImage(QStringLiteral("%1/icon_%2.xpm").arg(folder).arg(size));
+            if (drawn.isNull()) {
+                faults << QStringLiteral("no icon drawn at %1").arg(size);
+                continue;
+            }
+            if (!icon.availableSizes().contains(QSize(size, size))) {
+                faults << QStringLiteral("the icon has no picture of %1").arg(size);
+                continue;
+            }
+            const QImage shown = icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+            if (shown != drawn.convertToFormat(QImage::Format_ARGB32))
+                faults << QStringLiteral("the icon's picture of %1 is not the one drawn").arg(size);
+        }
+    }
+    return faults;
 }
 
 QStringList ContextMenuEntries(QWidget* field) {

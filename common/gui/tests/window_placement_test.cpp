@@ -3,7 +3,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <QtTest>
+#include <qpa/qplatformscreen.h>
+#include <qpa/qplatformwindow.h>
 
 class WindowPlacementTest : public QObject {
     Q_OBJECT
@@ -31,15 +34,23 @@ void WindowPlacementTest::centredOrigin() {
     QCOMPARE(common::CentredOrigin(screen, frame), origin);
 }
 
+// Run by ctest at QT_SCALE_FACTOR 1, 1.5 and 2. The rule holds in the
+// screen's own pixels, which Qt's platform window reports: at a scale of 2
+// this window's frame (602 x 362 pixels on the 800 x 800 screen of the
+// offscreen platform) stands at (99, 219), where no device-independent
+// position can put it.
 void WindowPlacementTest::centresTheFrameOnThePrimaryScreenOnce() {
     QWidget window;
-    window.setFixedSize(298, 178);
+    window.setFixedSize(299, 179);
     common::CentreWhenFirstShown(&window);
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    QCOMPARE(window.frameGeometry().topLeft(), common::CentredOrigin(screen, window.frameGeometry().size()));
+    const QPlatformWindow* native = window.windowHandle()->handle();
+    const QRect screen = QGuiApplication::primaryScreen()->handle()->geometry();
+    const QRect frame = native->geometry().marginsAdded(native->frameMargins());
+    QCOMPARE(frame.topLeft(), screen.topLeft() + common::CentredOrigin(screen.size(), frame.size()));
+    if (window.devicePixelRatio() == 2 && screen.size() == QSize(800, 800)) QCOMPARE(frame.topLeft(), QPoint(99, 219));
 
     // Shown again later, it stays where it is.
     window.move(10, 20);

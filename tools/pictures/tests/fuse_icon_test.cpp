@@ -118,6 +118,8 @@ class FuseIconTest : public QObject {
 private slots:
     void xpmMatchesTheDrawing_data();
     void xpmMatchesTheDrawing();
+    void scaledIconsKeepTheDesign_data();
+    void scaledIconsKeepTheDesign();
     void icoFileHoldsTheXpms();
 };
 
@@ -137,6 +139,44 @@ void FuseIconTest::xpmMatchesTheDrawing() {
     const QStringList wrong = differences(expected, icon);
     QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 wrong pixels: %2")
                                              .arg(wrong.size()).arg(wrong.mid(0, 10).join(QStringLiteral("; ")))));
+}
+
+// The icon drawn for the screens scaled by 1.25, 1.5, 1.75 and 2: the 16
+// design at 20, 24 and 28, the 32 design at 40 to 64. In the three colours
+// and the mask; the wire runs unbroken across the whole width and the
+// letters stand below the fuse body in their colour, red for the small
+// design, black edged with yellow for the large one.
+void FuseIconTest::scaledIconsKeepTheDesign_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("base");
+    for (int size : {20, 24, 28}) QTest::addRow("%d", size) << size << 16;
+    for (int size : {40, 48, 56, 64}) QTest::addRow("%d", size) << size << 32;
+}
+
+void FuseIconTest::scaledIconsKeepTheDesign() {
+    QFETCH(int, size);
+    QFETCH(int, base);
+    const QImage icon = loadPicture(QStringLiteral("icon_%1.xpm").arg(size)).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(icon.size(), QSize(size, size));
+    const QRgb black = qRgb(0, 0, 0), red = qRgb(255, 0, 0), yellow = qRgb(255, 255, 0);
+    int wireRows = 0;
+    std::set<QRgb> lettering;
+    for (int y = 0; y < size; ++y) {
+        bool whole = true;
+        for (int x = 0; x < size; ++x) {
+            const QRgb c = icon.pixel(x, y);
+            QVERIFY2(qAlpha(c) == 0 || c == black || c == red || c == yellow,
+                     qPrintable(QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(colourText(c))));
+            whole = whole && qAlpha(c) != 0;
+            if (y > size / 2 && qAlpha(c) != 0) lettering.insert(c);
+        }
+        wireRows += whole;
+    }
+    QVERIFY2(wireRows >= 1, "no row runs opaque across the whole width");
+    if (base == 16)
+        QCOMPARE(lettering, (std::set<QRgb>{red}));
+    else
+        QCOMPARE(lettering, (std::set<QRgb>{black, yellow}));
 }
 
 void FuseIconTest::icoFileHoldsTheXpms() {

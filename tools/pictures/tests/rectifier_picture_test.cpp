@@ -246,6 +246,8 @@ private slots:
     void initTestCase();
 
     void schematicHasItsSizeAndColours();
+    void schematicForEachScaleHasItsSizeAndColours_data();
+    void schematicForEachScaleHasItsSizeAndColours();
     void schematicDrawsEachFixedItem_data();
     void schematicDrawsEachFixedItem();
     void diodesPointFromCornerToCorner_data();
@@ -285,6 +287,31 @@ void PictureTest::schematicHasItsSizeAndColours() {
     QCOMPARE(used, allowed);
     if (schematic_.format() == QImage::Format_Indexed8)
         QVERIFY(schematic_.colorCount() <= 16);
+}
+
+// The schematic drawn for a screen scale covers the bitmap's 110 x 70 pixels
+// at that scale, the last screen pixel partly, in the same five colours. How
+// it looks on the screen is the window test's (lines of one width, the
+// lettering open); here, that each file is there and decodes.
+void PictureTest::schematicForEachScaleHasItsSizeAndColours_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1.25") << "schematic_125.xpm" << QSize(138, 88);
+    QTest::newRow("1.5") << "schematic_150.xpm" << QSize(165, 105);
+    QTest::newRow("1.75") << "schematic_175.xpm" << QSize(193, 123);
+    QTest::newRow("2") << "schematic_200.xpm" << QSize(220, 140);
+}
+
+void PictureTest::schematicForEachScaleHasItsSizeAndColours() {
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    const QImage picture = loadPicture(qPrintable(file));
+    QCOMPARE(picture.size(), size);
+    const std::set<QRgb> allowed = {kGrey, kBlue, kBlack, kRed, kWhite};
+    std::set<QRgb> used;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) used.insert(picture.pixel(x, y));
+    QCOMPARE(used, allowed);
 }
 
 void PictureTest::schematicDrawsEachFixedItem_data() {
@@ -425,6 +452,9 @@ void PictureTest::iconIsADiamondWithADiode_data() {
     QTest::addColumn<int>("size");
     QTest::newRow("16x16") << "icon_16.xpm" << 16;
     QTest::newRow("32x32") << "icon_32.xpm" << 32;
+    // The sizes of 16 and 32 on screens scaled by 1.25, 1.5, 1.75 and 2.
+    for (int size : {20, 24, 28, 40, 48, 56, 64})
+        QTest::addRow("%dx%d", size, size) << QStringLiteral("icon_%1.xpm").arg(size) << size;
 }
 
 void PictureTest::iconIsADiamondWithADiode() {

@@ -1,0 +1,367 @@
+// The two windows' handlers on the page. Every number comes from the cores
+// (calculators.js with calculators.wasm): the lists, the results and the
+// number texts; this file only fills lists, sets selections, enables and
+// disables, and writes texts, in the order the desktop windows do. The
+// controls themselves are made at build time from the windows' .ui files.
+
+// The decimal separator of the browser's language, as the desktop takes the
+// locale's: the decimal part of a number written the language's way.
+// A language tag the browser's Intl does not know gives its default
+// language's.
+function localeDecimalSeparator() {
+  let format;
+  try {
+    format = new Intl.NumberFormat(navigator.language);
+  } catch {
+    format = new Intl.NumberFormat();
+  }
+  const decimal = format.formatToParts(1.5).find((part) => part.type === "decimal");
+  return decimal ? decimal.value : ".";
+}
+
+function control(window, name) {
+  const element = document.getElementById(`${window}-${name}`);
+  if (!element) throw new Error(`${window}-${name} is missing from the page`);
+  return element;
+}
+
+// Appends the texts at the end of the list, in order.
+function appendEntries(list, texts) {
+  const entries = document.createDocumentFragment();
+  for (const text of texts) entries.append(new Option(text));
+  list.append(entries);
+}
+
+// Rewrites the entries in place: the selection stays on the same index.
+function rewriteEntries(list, texts) {
+  const count = Math.min(list.options.length, texts.length);
+  for (let i = 0; i < count; ++i) list.options[i].text = texts[i];
+}
+
+// Makes the texts the list's entries. The entries already there take the
+// new texts in place, which costs the browser a quarter of making them anew.
+function replaceEntries(list, texts) {
+  const entries = list.options;
+  for (let i = 0; i < texts.length; ++i) {
+    if (i >= entries.length) list.append(new Option(texts[i]));
+    else if (entries[i].text !== texts[i]) entries[i].text = texts[i];
+  }
+  while (entries.length > texts.length) entries[entries.length - 1].remove();
+}
+
+function selectedText(list) {
+  const entry = list.options[list.selectedIndex];
+  return entry ? entry.text : "";
+}
+
+function setLabelEnabled(label, enabled) {
+  label.classList.toggle("disabled", !enabled);
+  if (enabled) label.removeAttribute("aria-disabled");
+  else label.setAttribute("aria-disabled", "true");
+}
+
+// The list's context menu, as on the desktop: one entry, "Копировать". It
+// opens at the pointer, or below the list when opened from the keyboard
+// (`event` null),
+// takes the focus, and closes on a choice, Escape, Tab or a click elsewhere,
+// giving the focus back to the list.
+function showCopyMenu(list, event, copy) {
+  const menu = document.createElement("div");
+  menu.className = "menu";
+  menu.setAttribute("role", "menu");
+  menu.id = `${list.id}-menu`;
+  const item = document.createElement("button");
+  item.type = "button";
+  item.className = "menu-item";
+  item.setAttribute("role", "menuitem");
+  item.textContent = "Копировать";
+  menu.append(item);
+  const window = list.closest(".window");
+  window.append(menu);
+  const frame = window.getBoundingClientRect();
+  const box = list.getBoundingClientRect();
+  const fromPointer = event !== null && (event.clientX !== 0 || event.clientY !== 0);
+  const x = fromPointer ? event.clientX : box.left;
+  const y = fromPointer ? event.clientY : box.bottom;
+  menu.style.left = `${Math.max(0, Math.min(x - frame.left, frame.width - menu.offsetWidth))}px`;
+  menu.style.top = `${Math.max(0, y - frame.top)}px`;
+  let closed = false;
+  const close = (refocus) => {
+    // Taking the menu away blurs its item, which closes it again.
+    if (closed) return;
+    closed = true;
+    document.removeEventListener("pointerdown", outside, true);
+    menu.remove();
+    if (refocus) list.focus();
+  };
+  const outside = (e) => { if (!menu.contains(e.target)) close(false); };
+  document.addEventListener("pointerdown", outside, true);
+  item.addEventListener("click", () => { copy(); close(true); });
+  menu.addEventListener("keydown", (e) => {
+    if (e.key === "Escape" || e.key === "Tab") {
+      e.preventDefault();
+      close(true);
+    }
+  });
+  item.addEventListener("blur", () => close(false));
+  item.focus();
+}
+
+// What the desktop shows in its error box: the message, with a full stop
+// added unless it ends in one (or in a character below it).
+function errorText(error) {
+  const message = String(error && error.message !== undefined ? error.message : error);
+  return message !== "" && message.codePointAt(message.length - 1) > ".".codePointAt(0) ? `${message}.` : message;
+}
+
+// A failure inside a handler ends the handler, as on the desktop, and is
+// shown in the window's message line until the user closes it.
+function report(window, error) {
+  const box = control(window, "message");
+  const text = document.createElement("span");
+  text.textContent = errorText(error);
+  const ok = document.createElement("button");
+  ok.type = "button";
+  ok.className = "title-button message-button";
+  ok.textContent = "OK";
+  ok.addEventListener("click", () => { box.hidden = true; });
+  box.replaceChildren(text, " ", ok);
+  box.hidden = false;
+}
+
+function guard(window, handler) {
+  return (...args) => {
+    try {
+      handler(...args);
+    } catch (error) {
+      report(window, error);
+    }
+  };
+}
+
+// Выпрямитель: Form1 of TForm1.
+class TForm1 {
+  constructor(core) {
+    this.core = core;
+    for (const name of ["ComboBox1", "ComboBox2", "ComboBox3", "Edit1", "Edit2", "copy"]) {
+      this[name] = control("rectifier", name);
+    }
+    this.section = control("rectifier", "message").parentElement;
+    this.decimalSeparator = localeDecimalSeparator();
+    this.activated = false;
+    this.countRuns = 0;
+    this.copying = false;
+    // A select raises "change" on the user's choice only, by mouse or
+    // keyboard; setting the selection from code raises nothing.
+    this.ComboBox1.addEventListener("change", guard("rectifier", () => this.ComboBox1Change(this.ComboBox1)));
+    this.ComboBox2.addEventListener("change", guard("rectifier", () => this.ComboBox2Change(this.ComboBox2)));
+
+    // A designer takes the recommended type into a parts list: Ctrl+C on the
+    // list, or "Копировать", copies the type it shows.
+    this.ComboBox3.addEventListener("keydown", (event) => {
+      if (event.key === "ContextMenu" || (event.shiftKey && event.key === "F10")) {
+        event.preventDefault();
+        showCopyMenu(this.ComboBox3, null, () => this.CopyRecommendedType());
+        return;
+      }
+      const key = event.key.toLowerCase();
+      const copy = ((event.ctrlKey || event.metaKey) && !event.altKey && (key === "c" || event.code === "KeyC"))
+        || (event.ctrlKey && key === "insert");
+      if (!copy) return;
+      event.preventDefault();
+      this.CopyRecommendedType();
+    });
+    this.copy.addEventListener("click", () => this.CopyRecommendedType());
+    this.ComboBox3.addEventListener("contextmenu", (event) => {
+      event.preventDefault();
+      showCopyMenu(this.ComboBox3, event, () => this.CopyRecommendedType());
+    });
+    document.addEventListener("copy", (event) => {
+      if (!this.copying && document.activeElement !== this.ComboBox3) return;
+      event.clipboardData.setData("text/plain", selectedText(this.ComboBox3));
+      event.preventDefault();
+    });
+    window.addEventListener("languagechange", guard("rectifier", () => this.LocaleChange()));
+  }
+
+  // The window's first showing: once per run. The focus goes to the first
+  // control in tab order, as when the desktop window is first activated.
+  show() {
+    if (this.activated) return;
+    this.activated = true;
+    if (document.activeElement === document.body) this.ComboBox1.focus({ preventScroll: true });
+    guard("rectifier", () => this.FormActivate(this))();
+  }
+
+  FormActivate(/* sender */) {
+    const core = this.core;
+    appendEntries(this.ComboBox1, core.rectifierVoltageLadder(this.decimalSeparator));
+    appendEntries(this.ComboBox2, core.rectifierCurrentLadder(this.decimalSeparator));
+    this.ComboBox1.selectedIndex = core.rectifierDefaults.voltageIndex;
+    this.ComboBox2.selectedIndex = core.rectifierDefaults.currentIndex;
+    this.Count();
+  }
+
+  ComboBox1Change(/* sender */) { this.Count(); }
+
+  ComboBox2Change(/* sender */) { this.Count(); }
+
+  // The recalculation. The core throws before anything is written when an
+  // input text does not parse; the window then keeps the results it showed.
+  Count() {
+    this.section.dataset.countRuns = String(++this.countRuns);
+    const results = this.core.rectifierCount(selectedText(this.ComboBox1), selectedText(this.ComboBox2),
+      this.decimalSeparator);
+    this.Edit1.value = results.inputVoltage;
+    this.Edit2.value = results.filterCapacitance;
+    // The new entries replace the old ones; the list selects the first.
+    replaceEntries(this.ComboBox3, results.diodeTypes);
+    this.ComboBox3.selectedIndex = 0;
+  }
+
+  CopyRecommendedType() {
+    const type = selectedText(this.ComboBox3);
+    if (navigator.clipboard && window.isSecureContext) {
+      navigator.clipboard.writeText(type).catch(() => this.copyByCommand());
+    } else {
+      this.copyByCommand();
+    }
+  }
+
+  copyByCommand() {
+    this.copying = true;
+    try {
+      if (!document.execCommand("copy")) throw new Error("Копировать: нет доступа к буферу обмена");
+    } catch (error) {
+      report("rectifier", error);
+    } finally {
+      this.copying = false;
+    }
+  }
+
+  // The lists were written with the separator in force when they were
+  // filled. When the browser's language brings another one, the entries are
+  // rewritten with it, at the same selections, and the results
+  // recalculated, so that every number reads in the new form and every entry
+  // still parses.
+  LocaleChange() {
+    const separator = localeDecimalSeparator();
+    if (separator === this.decimalSeparator) return;
+    this.decimalSeparator = separator;
+    if (!this.activated) return;  // FormActivate fills the lists with the new one
+    rewriteEntries(this.ComboBox1, this.core.rectifierVoltageLadder(separator));
+    rewriteEntries(this.ComboBox2, this.core.rectifierCurrentLadder(separator));
+    this.Count();
+  }
+}
+
+// Предохранитель: Form1.
+class Form1 {
+  constructor(core) {
+    this.core = core;
+    for (const name of ["Combo1", "Combo2", "Combo3", "Combo4", "Label2", "Label4", "Label5", "Label6", "Label7",
+      "Label8", "Text1"]) {
+      this[name] = control("fuse", name);
+    }
+    this.section = control("fuse", "message").parentElement;
+    // Read once: the lists are written with it, so the window keeps reading
+    // them with it for its whole life, whatever the language does later.
+    this.DecimalSeparator = localeDecimalSeparator();
+    this.FormReady = 0;
+    this.calculateRuns = 0;
+    // The result's caption changes with the mode; a screen reader says so.
+    this.Label8.setAttribute("aria-live", "polite");
+    this.Combo1.addEventListener("change", guard("fuse", () => this.Combo1_Click()));
+    this.Combo2.addEventListener("change", guard("fuse", () => this.Combo2_Click()));
+    this.Combo3.addEventListener("change", guard("fuse", () => this.Combo3_Click()));
+    this.Combo4.addEventListener("change", guard("fuse", () => this.Combo4_Click()));
+    guard("fuse", () => this.Form_Load())();
+  }
+
+  // Setting a selection from code raises that list's click handler on the
+  // desktop, before the setting returns; a select raises nothing, so each
+  // setting calls it.
+  select(list, index, click) {
+    list.selectedIndex = index;
+    click.call(this);
+  }
+
+  Form_Load() {
+    const core = this.core;
+    this.FormReady = 0;
+    appendEntries(this.Combo1, core.fuseModes);
+    appendEntries(this.Combo2, core.fuseDiameterList(this.DecimalSeparator));
+    appendEntries(this.Combo3, core.fuseCurrentList(this.DecimalSeparator));
+    appendEntries(this.Combo4, core.fuseMaterials);
+    const defaults = core.fuseDefaults;
+    // With FormReady still 0 only Combo1_Click's mode switch has an effect.
+    this.select(this.Combo1, defaults.modeIndex, this.Combo1_Click);
+    this.select(this.Combo2, defaults.diameterIndex, this.Combo2_Click);
+    this.select(this.Combo3, defaults.currentIndex, this.Combo3_Click);
+    this.select(this.Combo4, defaults.materialIndex, this.Combo4_Click);
+    this.FormReady = 1;
+    this.Combo1_Click();
+  }
+
+  // The mode switch: the input of the quantity being computed is disabled
+  // with its label, and that label's caption and unit become the result's.
+  Combo1_Click() {
+    if (selectedText(this.Combo1) === this.core.fuseModeDiameter) {
+      this.Combo3.disabled = false;
+      setLabelEnabled(this.Label4, true);
+      this.Combo2.disabled = true;
+      setLabelEnabled(this.Label2, false);
+      this.Label8.textContent = this.Label2.textContent;
+      this.Label7.textContent = this.Label5.textContent;
+    } else {
+      this.Combo3.disabled = true;
+      setLabelEnabled(this.Label4, false);
+      this.Combo2.disabled = false;
+      setLabelEnabled(this.Label2, true);
+      this.Label8.textContent = this.Label4.textContent;
+      this.Label7.textContent = this.Label6.textContent;
+    }
+    if (this.FormReady === 1) this.Calculate();
+  }
+
+  Combo2_Click() { if (this.FormReady === 1) this.Calculate(); }
+
+  Combo3_Click() { if (this.FormReady === 1) this.Calculate(); }
+
+  Combo4_Click() { if (this.FormReady === 1) this.Calculate(); }
+
+  Calculate() {
+    this.section.dataset.calculateRuns = String(++this.calculateRuns);
+    const current = selectedText(this.Combo3);
+    const diameter = selectedText(this.Combo2);
+    const material = selectedText(this.Combo4);
+    const mode = selectedText(this.Combo1);
+    this.Text1.value = this.core.fuseCalculate(mode, diameter, current, material, this.DecimalSeparator);
+  }
+}
+
+async function start() {
+  let core;
+  try {
+    const { default: createCalculators } = await import("./calculators.js");
+    core = await createCalculators();
+  } catch (error) {
+    report("rectifier", error);
+    report("fuse", error);
+    return;
+  }
+  // The fuse window computes while it is made, before it is shown; the
+  // rectifier window when it is first shown.
+  new Form1(core);
+  new TForm1(core).show();
+  performance.mark("calculators-ready");
+  document.documentElement.dataset.ready = "true";
+}
+
+start();
+
+// Offline after the first visit. Where there is no worker (an address on
+// file: or a browser without them) the page still works online.
+if ("serviceWorker" in navigator) {
+  navigator.serviceWorker.register("sw.js").catch(() => {});
+}
