@@ -33,7 +33,8 @@ CRCCheck on
 
 !define PRODUCT "Power supply calculators"
 !define PUBLISHER "Power supply calculators"
-!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\power-supply-calculators"
+!define PROGRAMS_LIST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall"
+!define UNINSTALL_KEY "${PROGRAMS_LIST_KEY}\power-supply-calculators"
 !define UNINSTALLER "uninstall.exe"
 !define RECTIFIER "Выпрямитель"
 !define FUSE "Предохранитель"
@@ -176,7 +177,17 @@ Section "-Программы" SectionPrograms
   CreateShortcut "$SMPROGRAMS\${FUSE}.lnk" "$INSTDIR\${FUSE}.exe" "" \
     "$INSTDIR\${FUSE}.exe" 0 SW_SHOWNORMAL "" "${FUSE_DESCRIPTION}"
 
-  ; The uninstall entry.
+  ; The uninstall entry. A user's own list of installed programs is a key
+  ; that Windows makes only with the first per-user installation; when this
+  ; one makes it, its entry says so, and the uninstaller removes it again
+  ; once our entry was the last in it.
+  ClearErrors
+  EnumRegKey $0 SHCTX "${PROGRAMS_LIST_KEY}" 0
+  ${If} ${Errors}
+    StrCpy $3 1
+  ${Else}
+    StrCpy $3 0
+  ${EndIf}
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
@@ -186,6 +197,9 @@ Section "-Программы" SectionPrograms
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
   ${If} $2 != ""
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "CreatedParentFolder" "$2"
+  ${EndIf}
+  ${If} $3 = 1
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "CreatedProgramsList" 1
   ${EndIf}
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
@@ -245,5 +259,9 @@ Section "Uninstall"
   ReadRegStr $1 SHCTX "${UNINSTALL_KEY}" "CreatedParentFolder"
   !insertmacro REMOVE_MADE_PARENTS "$INSTDIR" $1
 
+  ReadRegDWORD $2 SHCTX "${UNINSTALL_KEY}" "CreatedProgramsList"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+  ${If} $2 = 1
+    DeleteRegKey /ifempty SHCTX "${PROGRAMS_LIST_KEY}"
+  ${EndIf}
 SectionEnd
