@@ -96,22 +96,14 @@ QImage DrawnSchematic(qreal factor) {
     return {};
 }
 
-// The same colour in every pixel of `picture` and of `screen` at `at`. The
-// unused byte of an RGB32 pixel is not compared: Windows' painting leaves it
-// otherwise than X11's.
-bool ShownAt(const QImage& screen, const QImage& picture, QPoint at) {
-    if (!screen.rect().contains(QRect(at, picture.size()))) return false;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            if ((screen.pixel(at.x() + x, at.y() + y) & 0xffffff) != (picture.pixel(x, y) & 0xffffff)) return false;
-    return true;
-}
-
-// Where `picture` stands in `screen`, pixel for pixel, within a pixel of `near`.
-std::optional<QPoint> FindPicture(const QImage& screen, const QImage& picture, QPoint near) {
+// Where `picture` stands in `screen`, pixel for pixel, within a pixel of
+// `around`. (Not `near`: Windows' headers define that name away.)
+std::optional<QPoint> FindPicture(const QImage& screen, const QImage& picture, QPoint around) {
     for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            if (ShownAt(screen, picture, near + QPoint(dx, dy))) return near + QPoint(dx, dy);
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QRect place(around + QPoint(dx, dy), picture.size());
+            if (screen.rect().contains(place) && screen.copy(place) == picture) return place.topLeft();
+        }
     return std::nullopt;
 }
 
@@ -993,12 +985,6 @@ void RectifierWindowTest::scaledWindowIsWhole() {
 // has one width and the letters' counters stay open. Enlarged by a fraction
 // pixel by pixel, the bitmap fails each of these.
 void RectifierWindowTest::schematicKeepsOneLineWidthAtTheScale() {
-#ifdef Q_OS_WIN
-    // Under wine the grab holds the drawn picture at the label's place, pixel
-    // for pixel (compared by hand), yet the search below does not find it;
-    // until that is understood the check runs on Linux alone.
-    QSKIP("the picture search does not find the schematic in the grab under wine");
-#endif
     const qreal factor = form_->devicePixelRatioF();
     const QImage drawn = DrawnSchematic(factor);
     QVERIFY2(!drawn.isNull(), qPrintable(QStringLiteral("no schematic drawn for the scale %1").arg(factor)));
@@ -1006,12 +992,12 @@ void RectifierWindowTest::schematicKeepsOneLineWidthAtTheScale() {
     const QImage screen = form_->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QPoint origin = Control<QLabel>("Image1")->pos();
     const std::optional<QPoint> at = FindPicture(screen, drawn, QPoint(qFloor(origin.x() * factor), qFloor(origin.y() * factor)));
-    // The grab is kept for a look whether or not the picture was found.
-    const QByteArray dir = qgetenv("CALC_GRAB_DIR");
-    const QString name = QStringLiteral("%1/rectifier_schematic_x%2").arg(QString::fromLocal8Bit(dir)).arg(factor);
-    if (!dir.isEmpty()) screen.save(name + QStringLiteral("_window.png"));
     QVERIFY2(at, "the window does not show the schematic drawn for its scale, pixel for pixel");
-    if (!dir.isEmpty()) screen.copy(QRect(*at, drawn.size())).scaled(drawn.size() * 4).save(name + QStringLiteral("_4x.png"));
+    if (const QByteArray dir = qgetenv("CALC_GRAB_DIR"); !dir.isEmpty()) {
+        const QString name = QStringLiteral("%1/rectifier_schematic_x%2").arg(QString::fromLocal8Bit(dir)).arg(factor);
+        screen.save(name + QStringLiteral("_window.png"));
+        screen.copy(QRect(*at, drawn.size())).scaled(drawn.size() * 4).save(name + QStringLiteral("_4x.png"));
+    }
     const QStringList faults = SchematicStrokeFaults(screen.copy(QRect(*at, drawn.size())), factor);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
