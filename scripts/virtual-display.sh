@@ -25,10 +25,14 @@ calc_need_tools() {
 # virtual display of that size, in the array calc_xvfb_run. The search for a
 # free display number starts at a random number: ctest runs several tests on
 # virtual displays at the same time, and two searches from the same start can
-# race for the same number. Nothing listens on TCP.
+# race for the same number. Nothing listens on TCP. The server does not
+# reset when its last client goes (-noreset): a script that runs one program
+# after another with nothing else connected would otherwise meet the server
+# in the middle of its reset now and then, and the next program would find no
+# display (seen under a CI run's load).
 calc_virtual_display() {
     # shellcheck disable=SC2034  # read by the script that sources this
-    calc_xvfb_run=(xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 ${1}x24 -nolisten tcp")
+    calc_xvfb_run=(xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 ${1}x24 -nolisten tcp -noreset")
 }
 
 # calc_start_window_manager [log file]: starts openbox on $DISPLAY, its pid in
