@@ -18,7 +18,7 @@ endfunction()
 # calc_leave_out_unused_plugins(<program>...)
 # A static Qt links the default plugin of every plugin type into a program.
 # The windows draw with their own style over Fusion, which Qt Widgets holds
-# itself, so the Windows style plugin (about 155 KiB of the program) is left
+# itself, so the Windows style plugin (about 110 KB of the program) is left
 # out; the Windows platform plugin stays, the only one the programs use.
 function(calc_leave_out_unused_plugins)
   foreach(target IN LISTS ARGN)
