@@ -9,6 +9,7 @@
 #   ... and on the display:
 #   trap '... calc_stop_window_manager ...' EXIT
 #   calc_start_window_manager [LOG] || fail "openbox did not start"
+#   calc_press_keys WINDOW KEY...                     keys pressed in WINDOW
 #
 # Each script marks its own run on the display with a variable of its own, so
 # that it never mistakes a caller's display for one it started itself.
@@ -82,4 +83,26 @@ calc_wait_for_framed_window() {
         sleep 0.1
     done
     return 1
+}
+
+# calc_press_keys <window> <key>...: makes <window> the active window, waits
+# until the keyboard focus is in it and presses the keys as the keyboard does
+# (XTEST), so that the window manager sees them before the program: Alt+F4 is
+# the window manager's key. xdotool given a window to type at uses XTEST only
+# while that very window has the focus, and otherwise sends the keys to it as
+# synthetic events, which no window manager sees and Qt ignores; under load
+# the focus can come after the activation that xdotool waits for, and an
+# Alt+F4 was lost that way in CI. Returns 1 when the focus never came (the
+# keys are pressed all the same).
+calc_press_keys() {
+    local window=$1 focused=1 _
+    shift
+    timeout 30 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+    for _ in $(seq 100); do
+        # Without -f, xdotool names the top-level window that holds the focus.
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] && { focused=0; break; }
+        sleep 0.1
+    done
+    xdotool key --clearmodifiers "$@"
+    return "$focused"
 }
