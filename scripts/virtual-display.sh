@@ -43,13 +43,27 @@ calc_virtual_display() {
 # many seconds to get there, and now and then it ends before it does: it is
 # given half a minute, and started again (three times at the most) whenever it
 # has ended. Returns 1 if it never gets there.
+#
+# Once it is ready, one Shift is pressed and released through XTEST, with no
+# program on the display yet. The first XTEST key of a server switches the
+# core keyboard over to XTEST's device, which tells every client that the
+# keyboard map changed, and openbox answers by dropping all its key bindings
+# and grabbing them again. When that first key was a script's Alt+F4, the F4
+# could come between the two under load and reach the program as a plain
+# key: the window stayed open (seen in CI; a second Alt+F4 closed it). Done
+# here, the switch is over before any window is managed: openbox handles its
+# events in order, so a window it has framed was framed after the bindings
+# were back.
 calc_start_window_manager() {
     local log=${1:-/dev/null} attempt _
     for attempt in 1 2 3; do
         openbox --sm-disable >>"$log" 2>&1 &
         calc_wm_pid=$!
         for _ in $(seq 300); do
-            xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && return 0
+            if xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; then
+                xdotool key shift
+                return 0
+            fi
             kill -0 "$calc_wm_pid" 2>/dev/null || break
             sleep 0.1
         done
