@@ -102,12 +102,12 @@ calc_wait_for_framed_window() {
 # calc_press_keys <window> <key>...: makes <window> the active window, waits
 # until the keyboard focus is in it and presses the keys as the keyboard does
 # (XTEST), so that the window manager sees them before the program: Alt+F4 is
-# the window manager's key. xdotool given a window to type at uses XTEST only
-# while that very window has the focus, and otherwise sends the keys to it as
-# synthetic events, which no window manager sees and Qt ignores; under load
-# the focus can come after the activation that xdotool waits for, and an
-# Alt+F4 was lost that way in CI. Returns 1 when the focus never came (the
-# keys are pressed all the same).
+# the window manager's key. xdotool given a window to type at decides for
+# each key event: XTEST while that very window has the focus, otherwise a
+# synthetic event sent to it, which no window manager sees and Qt ignores;
+# the releases after Alt+F4 closed the window went to a window no longer
+# there, and xdotool ended with BadWindow. Returns 1 when the focus never
+# came (the keys are pressed all the same).
 calc_press_keys() {
     local window=$1 focused=1 _
     shift
