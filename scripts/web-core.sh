@@ -15,7 +15,7 @@ calc_build_web_core() {
     # same code as the page.
     cmake -S "$top" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/emscripten.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCALC_BUILD_WINDOWS=OFF "$@"
-    cmake --build "$dir" -j "$(nproc)"
+    cmake --build "$dir" -j "$(calc_jobs)"
 }
 
 # Prints, as Markdown table rows "| measure | value |", the module's size
