@@ -43,6 +43,11 @@ CASES_DIR = Path("tests/docs/cases")
 # Build targets CMake's generators make by themselves.
 BUILT_IN_TARGETS = {"all", "clean", "install", "help", "test", "package", "package_source"}
 
+# Files that a document may link to before they reach the tree, one path
+# from the top a line: a document written on one branch for a file that
+# another brings. A line whose file is there is of no further use; delete it.
+PENDING_FILES = Path("tests/docs/pending-files.txt")
+
 
 # ---------------------------------------------------------------- Markdown
 
@@ -174,6 +179,12 @@ class Tree:
         self.test_patterns = []
         self.labels = set()
         self.functions = set()
+        self.pending = set()
+        if (self.top / PENDING_FILES).is_file():
+            for line in (self.top / PENDING_FILES).read_text(encoding="utf-8").split("\n"):
+                line = line.split("#")[0].strip()
+                if line:
+                    self.pending.add((self.top / line).resolve())
         self._read_cmake()
         self._read_functions()
 
@@ -200,6 +211,9 @@ class Tree:
         loop = re.compile(r"\bforeach\s*\(\s*(\w+)\s+(?:IN\s+ITEMS\s+)?([^)]*)\)", re.I)
         labels = re.compile(r"\bLABELS\s+\"?([\w;]+)")
         function = re.compile(r"\b(?:function|macro)\s*\(\s*(\w+)", re.I)
+        # The commands the CMake files call, CMake's own among them
+        # (`add_test`, `set_tests_properties`), are names a document may give.
+        command = re.compile(r"^\s*(\w+)\s*\(", re.M)
         for path in self.sources({".cmake", ".txt"}):
             if path.suffix == ".txt" and path.name != "CMakeLists.txt":
                 continue
@@ -225,6 +239,7 @@ class Tree:
             for found in labels.finditer(text):
                 self.labels.update(found.group(1).split(";"))
             self.functions.update(found.group(1) for found in function.finditer(text))
+            self.functions.update(found.group(1).lower() for found in command.finditer(text))
 
     def _read_functions(self):
         shell = re.compile(r"^\s*(?:function\s+)?([A-Za-z_]\w*)\s*\(\)\s*\{?", re.M)
@@ -345,7 +360,7 @@ def check_links(tree, document, documents):
                 resolved = (document.path.parent / unquote(file_part)).resolve()
             else:
                 resolved = document.path
-            if not resolved.exists():
+            if not resolved.exists() and resolved not in tree.pending:
                 findings.append((number, f"{what} to a missing file: {target}"))
                 continue
             try:
