@@ -10,7 +10,6 @@ addresses answered, online and offline; a new build taking over whole.
 import argparse
 import hashlib
 import http.client
-import json
 import pathlib
 import re
 import shutil
@@ -163,7 +162,7 @@ class Worker(unittest.TestCase):
     def js(self, driver, script, *args):
         return driver.execute_script(script, *args)
 
-    def in_control(self, driver, url):
+    def in_control(self, driver):
         WebDriverWait(driver, 30).until(lambda d: d.execute_async_script(
             "const done = arguments[0]; navigator.serviceWorker.ready.then(() => done(true), () => done(false))"))
         WebDriverWait(driver, 30).until(lambda d: d.execute_script("return !!navigator.serviceWorker.controller"))
@@ -192,7 +191,7 @@ class Worker(unittest.TestCase):
             server = url.server
             driver.get(url)
             harness.wait_ready(driver)
-            self.in_control(driver, url)
+            self.in_control(driver)
             cache_a = self.expect_cache(driver, OPTIONS.site)
 
             # The first visit took each file once: what the page fetched,

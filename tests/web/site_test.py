@@ -8,7 +8,6 @@ the built site is whole and within its weight.
 """
 
 import argparse
-import base64
 import gzip
 import hashlib
 import html.parser
@@ -211,7 +210,7 @@ class TheBuiltSite(unittest.TestCase):
         # Each with the digest the worker checks it by.
         for name, digest in listed.items():
             data = (OPTIONS.site / ("index.html" if name == "./" else name)).read_bytes()
-            self.assertEqual(digest, "sha256-" + base64.b64encode(hashlib.sha256(data).digest()).decode(), name)
+            self.assertEqual(digest, hashlib.sha256(data).hexdigest()[:16], name)
 
     def test_hashed_names(self):
         # Every name but the page's, the worker's and the manifest's carries

@@ -1,6 +1,6 @@
 // Keeps every file of the site, so that the calculators open and work with
 // no network after the first visit. The build writes the cache's name, a
-// hash of the site's content, the files with the digest of each, and those
+// hash of the site's content, the files with a digest of each, and those
 // of them whose address stays from one build to the next (the page and its
 // manifest; every other name carries a hash of its content). Any change to
 // the site makes a new worker, which fills a new cache and then drops the old
@@ -13,10 +13,11 @@ const SCOPE = new URL("./", self.location.href);
 const OWN = new Map(Object.keys(FILES).map((file) => [new URL(file, SCOPE).href, file]));
 OWN.set(new URL("index.html", SCOPE).href, "./");
 
+// The start of the SHA-256 of a response's body in hex, as the build writes
+// it in FILES and in the hashed names.
 async function digestOf(response) {
-  const bytes = await response.clone().arrayBuffer();
-  const hash = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
-  return `sha256-${btoa(String.fromCharCode(...hash))}`;
+  const hash = new Uint8Array(await crypto.subtle.digest("SHA-256", await response.clone().arrayBuffer()));
+  return Array.from(hash, (byte) => byte.toString(16).padStart(2, "0")).join("").slice(0, FILES["./"].length);
 }
 
 // One file of this build. The page has just fetched them all, so the HTTP
