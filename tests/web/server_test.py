@@ -224,7 +224,10 @@ class Worker(unittest.TestCase):
             self.assertLessEqual(used, {p.name for p in served(site_b)})
             # B's cache is filled whole before A's goes, when B's worker takes
             # over.
-            WebDriverWait(driver, 30).until(lambda d: len(self.cached(d)[0]) == 1 and self.cached(d)[0] != [cache_a])
+            def replaced(d):
+                names = self.cached(d)[0]
+                return len(names) == 1 and names != [cache_a]
+            WebDriverWait(driver, 30).until(replaced)
             cache_b = self.expect_cache(driver, site_b)
             self.assertNotEqual(cache_b, cache_a)
             # B's worker too took what B's page had fetched.
