@@ -522,7 +522,8 @@ class OfflineTest(Page):
             "const done = arguments[0]; caches.keys().then(names => caches.open(names[0]))"
             ".then(c => c.keys()).then(r => done(r.map(x => new URL(x.url).pathname)))")
         # The worker's own script the browser keeps itself.
-        site_files = {"/" + p.name for p in OPTIONS.site.iterdir() if p.name not in ("index.html", "sw.js")} | {"/"}
+        site_files = {"/" + p.name for p in OPTIONS.site.iterdir()
+                      if p.name not in ("index.html", "sw.js", "nginx.conf") and p.suffix not in (".gz", ".br")} | {"/"}
         self.assertEqual(set(cached), site_files)
         self.driver.execute_cdp_cmd("Network.enable", {})
         self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {

@@ -1,17 +1,17 @@
 """What the browser tests and the benchmark share: the built site served on
-127.0.0.1 from a free port, and Debian's Chromium, headless, on a profile of
+127.0.0.1 from a free port by nginx as scripts/run web serves it, and Debian's Chromium, headless, on a profile of
 its own, driven through chromium-driver by Selenium.
 
-Debian's python3 with python3-selenium, chromium and chromium-driver.
+Debian's python3 with python3-selenium, chromium, chromium-driver and nginx.
 """
 
 import contextlib
-import functools
-import http.server
+import importlib.machinery
+import importlib.util
 import os
+import pathlib
 import shutil
 import tempfile
-import threading
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -21,33 +21,45 @@ CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
 CHROMEDRIVER = shutil.which("chromedriver") or "/usr/bin/chromedriver"
 
 
-class _Handler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {
-        **http.server.SimpleHTTPRequestHandler.extensions_map,
-        ".wasm": "application/wasm",
-        ".webmanifest": "application/manifest+json",
-        ".js": "text/javascript",
-        ".svg": "image/svg+xml",
-    }
+def _load_serve_site():
+    """tools/web/serve-site as a module: the tests start the server that
+    scripts/run web starts, with the site's own nginx.conf."""
+    path = pathlib.Path(__file__).resolve().parents[2] / "tools/web/serve-site"
+    loader = importlib.machinery.SourceFileLoader("serve_site", str(path))
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader("serve_site", loader))
+    loader.exec_module(module)
+    return module
 
-    def log_message(self, *args):  # the tests report what matters themselves
-        pass
+
+serve_site = _load_serve_site()
+
+
+class Url(str):
+    """The site's address; .server is its nginx (serve_site.Nginx), for the
+    tests that count its requests, stop it or give it another build."""
+    server = None
 
 
 @contextlib.contextmanager
 def serve(site):
-    """The site on http://127.0.0.1:PORT/, PORT a free one the system picks;
-    the server stops when the block ends."""
-    handler = functools.partial(_Handler, directory=os.fspath(site))
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
+    """The site on http://127.0.0.1:PORT/ through nginx with the site's
+    nginx.conf, PORT a free one; the server stops when the block ends."""
+    for attempt in range(5):
+        server = serve_site.Nginx(site, serve_site.free_port())
+        try:
+            server.start()
+            break
+        except RuntimeError:
+            # The free port taken by another in the meantime.
+            server.close()
+            if attempt == 4:
+                raise
+    url = Url(server.url)
+    url.server = server
     try:
-        yield f"http://127.0.0.1:{server.server_address[1]}/"
+        yield url
     finally:
-        server.shutdown()
-        server.server_close()
-        thread.join()
+        server.close()
 
 
 @contextlib.contextmanager

@@ -4,8 +4,9 @@ table (scripts/benchmark prints it with the desktop's):
 
     tests/web/page_benchmark.py SITE [RUNS]
 
-- the site's weight: every file as served, and gzipped (level 9), which is
-  what a server that compresses sends on the first visit;
+- the site's weight: every file as it is, and as nginx sends it from the
+  copies the build writes beside it, gzipped and with brotli (what a first
+  visit transfers, the PNGs as they are);
 - the time from the navigation's start to both windows' first results
   (performance.mark "calculators-ready"), on a first visit (a new browser
   profile, every file from the server on 127.0.0.1) and on a return visit
@@ -18,7 +19,6 @@ table (scripts/benchmark prints it with the desktop's):
 Nothing is asserted: the figures are reported as measured.
 """
 
-import gzip
 import pathlib
 import statistics
 import sys
@@ -50,16 +50,22 @@ return [(t1 - t0) * 1000 / count, text];
 
 
 def weight(site):
-    files = [p for p in site.iterdir() if p.is_file()]
+    # The site's files, without the .gz and .br copies beside them and the
+    # server's nginx.conf; each as sent compressed is its copy, where it has
+    # one.
+    files = [p for p in site.iterdir() if p.is_file() and p.suffix not in (".gz", ".br") and p.name != "nginx.conf"]
     raw = sum(p.stat().st_size for p in files)
-    packed = sum(len(gzip.compress(p.read_bytes(), 9)) for p in files)
-    return len(files), raw, packed
+
+    def sent(suffix):
+        return sum((p.with_name(p.name + suffix) if p.with_name(p.name + suffix).exists() else p).stat().st_size
+                   for p in files)
+    return len(files), raw, sent(".gz"), sent(".br")
 
 
 def main():
     site = pathlib.Path(sys.argv[1]).resolve()
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
-    count, raw, packed = weight(site)
+    count, raw, packed, brotli = weight(site)
     first, again = [], []
     rounds = {}
     with harness.serve(site) as url:
@@ -71,6 +77,10 @@ def main():
                 # The worker takes the page over once it has every file.
                 driver.execute_async_script(
                     "const done = arguments[0]; navigator.serviceWorker.ready.then(() => done())")
+                if run == 0:
+                    # What nginx sent for the whole first visit, the
+                    # worker's filling of its cache included.
+                    visit = url.server.requests()
                 driver.get(url)
                 harness.wait_ready(driver)
                 again.append(driver.execute_script(READY))
@@ -92,7 +102,10 @@ def main():
     print(f"| Web edition (headless Chromium {harness.chromium_version()}) | Value |")
     print("|---|---|")
     print(f"| Site: {count} files as served | {raw:,} bytes |")
-    print(f"| Site gzipped (level 9), what a first visit transfers | {packed:,} bytes |")
+    print(f"| Site gzipped (its .gz files, level 9), what a browser without brotli is sent | {packed:,} bytes |")
+    print(f"| Site with brotli (its .br files, quality 11), what a first visit transfers | {brotli:,} bytes |")
+    print(f"| First visit, page and worker: requests, bytes sent (headers included) "
+          f"| {len(visit)}, {sum(row[3] for row in visit):,} bytes |")
     print(f"| Navigation to the first results, first visit (new profile, files from 127.0.0.1), median of {runs} "
           f"| {ms(first)} |")
     print(f"| The same, return visit (files from the service worker's cache), median of {runs} | {ms(again)} |")

@@ -9,6 +9,7 @@ the built site is whole and within its weight.
 
 import argparse
 import gzip
+import hashlib
 import html.parser
 import json
 import pathlib
@@ -23,7 +24,8 @@ import xml.etree.ElementTree as ET
 import zlib
 
 OPTIONS = argparse.Namespace(top=None, site=None)
-SOURCES = ["tools/web/build-site", "tools/pictures/draw-pictures", "rectifier/form1.ui", "fuse/form1.ui"]
+SOURCES = ["tools/web/build-site", "tools/pictures/draw-pictures", "rectifier/form1.ui", "fuse/form1.ui",
+           "web/server/nginx.conf"]
 
 
 def build(top, site, core):
@@ -90,7 +92,7 @@ class FollowsTheDescriptions(unittest.TestCase):
         result = build(self.top, self.dir / "site", self.core)
         self.assertEqual(result.returncode, 0, result.stderr)
         site = self.dir / "site"
-        return (site / "index.html").read_text(encoding="utf-8"), (site / "layout.css").read_text(encoding="utf-8")
+        return (site / "index.html").read_text(encoding="utf-8"), named(site, "layout.css").read_text(encoding="utf-8")
 
     def test_a_moved_and_recaptioned_control(self):
         page, layout = self.built()
@@ -150,25 +152,44 @@ def png_size(path):
     return struct.unpack(">II", data[16:24])
 
 
+def served(site):
+    """The site's own files, without the compressed copies and the server's
+    configuration beside them."""
+    return sorted(p for p in site.iterdir() if p.suffix not in (".gz", ".br") and p.name != "nginx.conf")
+
+
+def named(site, name):
+    """The built file of a source name: "schematic.svg" is schematic.HASH.svg."""
+    stem, suffix = name.rsplit(".", 1)
+    found = [p for p in site.iterdir() if re.fullmatch(rf"{re.escape(stem)}\.[0-9a-f]{{16}}\.{suffix}", p.name)]
+    assert len(found) == 1, (name, found)
+    return found[0]
+
+
 class TheBuiltSite(unittest.TestCase):
     def test_pictures_are_the_committed_ones(self):
         for svg, xpm in (("schematic.svg", "rectifier/images/schematic.xpm"),
                          ("rectifier-icon.svg", "rectifier/images/icon_32.xpm"),
                          ("fuse-icon.svg", "fuse/images/icon_32.xpm")):
             with self.subTest(picture=svg):
-                self.assertEqual(svg_pixels(OPTIONS.site / svg), xpm_pixels(OPTIONS.top / xpm))
+                self.assertEqual(svg_pixels(named(OPTIONS.site, svg)), xpm_pixels(OPTIONS.top / xpm))
 
     def test_manifest_icons(self):
-        for size in (192, 512):
-            for name in ("rectifier-icon", "fuse-icon"):
-                self.assertEqual(png_size(OPTIONS.site / f"{name}-{size}.png"), (size, size))
+        # The PNGs are the manifest's and no more: the page shows SVGs.
+        manifest = json.loads((OPTIONS.site / "manifest.webmanifest").read_text(encoding="utf-8"))
+        pngs = {icon["src"]: icon["sizes"] for icon in manifest["icons"] if icon["type"] == "image/png"}
+        self.assertEqual({p.name for p in served(OPTIONS.site) if p.suffix == ".png"}, set(pngs))
+        for src, sizes in pngs.items():
+            size = png_size(OPTIONS.site / src)
+            self.assertEqual(f"{size[0]}x{size[1]}", sizes)
+        self.assertEqual(sorted(sizes for sizes in pngs.values()), ["192x192", "512x512"])
         # The large icon is the small one's pixels repeated: its first row
         # of pixels decoded equals the 32-pixel picture's first row.
-        data = (OPTIONS.site / "rectifier-icon-512.png").read_bytes()
+        data = named(OPTIONS.site, "rectifier-icon-512.png").read_bytes()
         idat = data[data.index(b"IDAT") + 4:data.index(b"IEND") - 8]
         raw = zlib.decompress(idat)
         row = raw[1:1 + 512 * 4]
-        pixels, _, _ = svg_pixels(OPTIONS.site / "rectifier-icon.svg")
+        pixels, _, _ = svg_pixels(named(OPTIONS.site, "rectifier-icon.svg"))
         for x in range(32):
             rgba = row[x * 16 * 4:x * 16 * 4 + 4]
             expected = pixels[0][x]
@@ -182,15 +203,87 @@ class TheBuiltSite(unittest.TestCase):
         for name in referenced:
             self.assertTrue((OPTIONS.site / name).is_file(), name)
         worker = (OPTIONS.site / "sw.js").read_text(encoding="utf-8")
-        listed = set(json.loads(re.search(r"const FILES = (\[.*?\]);", worker).group(1)))
-        on_disk = {p.name for p in OPTIONS.site.iterdir()} - {"index.html", "sw.js"}
-        self.assertEqual(listed, on_disk | {"./"})
+        listed = json.loads(re.search(r"const FILES = (\{.*?\});", worker, re.S).group(1))
+        on_disk = {p.name for p in served(OPTIONS.site)} - {"index.html", "sw.js"}
+        self.assertEqual(set(listed), on_disk | {"./"})
         self.assertTrue(referenced - {"./"} <= on_disk | {"index.html"})
+        # Each with the digest the worker checks it by.
+        for name, digest in listed.items():
+            data = (OPTIONS.site / ("index.html" if name == "./" else name)).read_bytes()
+            self.assertEqual(digest, hashlib.sha256(data).hexdigest()[:16], name)
 
-    def test_weight_gzipped(self):
-        total = sum(len(gzip.compress(p.read_bytes(), 9)) for p in OPTIONS.site.iterdir())
-        print(f"\nsite: {total} bytes gzipped", file=sys.stderr)
-        self.assertLess(total, 100 * 1024)
+    def test_hashed_names(self):
+        # Every name but the page's, the worker's and the manifest's carries
+        # the start of its content's SHA-256; no file names another by its
+        # source name any more.
+        source_names = []
+        for path in served(OPTIONS.site):
+            if path.name in ("index.html", "sw.js", "manifest.webmanifest"):
+                continue
+            found = re.fullmatch(r"(.+)\.([0-9a-f]{16})(\.[a-z]+)", path.name)
+            self.assertTrue(found, path.name)
+            self.assertEqual(found.group(2), hashlib.sha256(path.read_bytes()).hexdigest()[:16], path.name)
+            source_names.append(found.group(1) + found.group(3))
+        for path in served(OPTIONS.site):
+            if path.suffix in (".html", ".js", ".css", ".webmanifest"):
+                text = path.read_text(encoding="utf-8")
+                for name in source_names:
+                    self.assertIsNone(re.search(rf"(?<![\w.-]){re.escape(name)}(?![\w.-])", text), (path.name, name))
+
+    def test_compressed_copies(self):
+        for path in served(OPTIONS.site):
+            compressed = path.suffix in (".html", ".js", ".css", ".svg", ".webmanifest", ".wasm")
+            with self.subTest(file=path.name):
+                self.assertEqual(path.with_name(path.name + ".gz").is_file(), compressed)
+                self.assertEqual(path.with_name(path.name + ".br").is_file(), compressed)
+                if compressed:
+                    self.assertEqual(gzip.decompress(path.with_name(path.name + ".gz").read_bytes()),
+                                     path.read_bytes())
+                    unpacked = subprocess.run(["brotli", "--decompress", "--stdout",
+                                               str(path.with_name(path.name + ".br"))],
+                                              capture_output=True, check=True).stdout
+                    self.assertEqual(unpacked, path.read_bytes())
+
+    def test_server_policy_is_the_pages(self):
+        page = (OPTIONS.site / "index.html").read_text(encoding="utf-8")
+        meta = re.search(r'<meta http-equiv="Content-Security-Policy" content="([^"]*)">', page).group(1)
+        config = (OPTIONS.site / "nginx.conf").read_text(encoding="utf-8")
+        header = re.findall(r'add_header Content-Security-Policy "([^"]*)" always;', config)
+        self.assertEqual(header, [meta.rstrip(";") + "; frame-ancestors 'none'"])
+
+    def test_weight(self):
+        # What a browser taking brotli, or only gzip, is sent: the copies
+        # beside the files, the PNGs as they are.
+        def sent(suffix):
+            return sum((p.with_name(p.name + suffix) if p.with_name(p.name + suffix).exists() else p).stat().st_size
+                       for p in served(OPTIONS.site))
+        gzipped, brotli = sent(".gz"), sent(".br")
+        print(f"\nsite: {len(served(OPTIONS.site))} files, {sum(p.stat().st_size for p in served(OPTIONS.site))} "
+              f"bytes, {gzipped} gzipped, {brotli} with brotli", file=sys.stderr)
+        self.assertLess(gzipped, 100 * 1024)
+        self.assertLess(brotli, gzipped)
+
+
+class SameSourcesSameBytes(unittest.TestCase):
+    def test_two_builds(self):
+        work = pathlib.Path(tempfile.mkdtemp(prefix="calc-site-twice-"))
+        try:
+            core = work / "core"
+            core.mkdir()
+            for name in ("calculators.js", "calculators.wasm"):
+                # The module as built, or a stand-in that names its .wasm.
+                built = OPTIONS.site.parent / "core/web/core" / name
+                core.joinpath(name).write_bytes(built.read_bytes() if built.is_file() else b'"calculators.wasm"')
+            trees = []
+            for place in ("a", "second-place"):
+                result = build(OPTIONS.top, work / place, core)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                trees.append({p.name: p.read_bytes() for p in (work / place).iterdir()})
+            self.assertEqual(trees[0].keys(), trees[1].keys())
+            for name in trees[0]:
+                self.assertEqual(trees[0][name], trees[1][name], name)
+        finally:
+            shutil.rmtree(work)
 
 
 def main():

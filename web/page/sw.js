@@ -1,38 +1,86 @@
 // Keeps every file of the site, so that the calculators open and work with
 // no network after the first visit. The build writes the cache's name, a
-// hash of the site's content, and the list of files: any change to the site
-// makes a new worker, which fills a new cache and then drops the old one.
+// hash of the site's content, the files with a digest of each, and those
+// of them whose address stays from one build to the next (the page and its
+// manifest; every other name carries a hash of its content). Any change to
+// the site makes a new worker, which fills a new cache and then drops the old
+// one: a cache holds one build, whole.
 const VERSION = /* version */;
 const FILES = /* files */;
+const FRESH = /* fresh */;
 const CACHE = `calculators-${VERSION}`;
+const SCOPE = new URL("./", self.location.href);
+const OWN = new Map(Object.keys(FILES).map((file) => [new URL(file, SCOPE).href, file]));
+OWN.set(new URL("index.html", SCOPE).href, "./");
+
+// The start of the SHA-256 of a response's body in hex, as the build writes
+// it in FILES and in the hashed names.
+async function digestOf(response) {
+  const hash = new Uint8Array(await crypto.subtle.digest("SHA-256", await response.clone().arrayBuffer()));
+  return Array.from(hash, (byte) => byte.toString(16).padStart(2, "0")).join("").slice(0, FILES["./"].length);
+}
+
+// One file of this build. The page has just fetched them all, so the HTTP
+// cache has them: taken from there without asking the server again (the
+// hashed names are fresh for a year; the page and manifest are taken as
+// kept, whatever their age). What the HTTP cache holds of another build (an
+// older page) fails its digest, and only then is the server asked.
+async function fetchOwn(file) {
+  for (const cache of ["force-cache", "no-cache"]) {
+    const response = await fetch(file, { cache, credentials: "same-origin" });
+    if (response.ok && (await digestOf(response)) === FILES[file]) return response;
+  }
+  throw new Error(`${file} is not the file of build ${VERSION}`);
+}
 
 self.addEventListener("install", (event) => {
-  // Straight from the server, not from the browser's HTTP cache, which may
-  // still hold the previous version's files.
-  event.waitUntil(
-    caches.open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: "reload" }))))
-      .then(() => self.skipWaiting()),
-  );
+  event.waitUntil((async () => {
+    const responses = await Promise.all(Object.keys(FILES).map(async (file) => [file, await fetchOwn(file)]));
+    // Stored only once every file has arrived whole: a cache is a build.
+    const cache = await caches.open(CACHE);
+    await Promise.all(responses.map(([file, response]) => cache.put(file, response)));
+    await self.skipWaiting();
+  })());
 });
 
 self.addEventListener("activate", (event) => {
-  event.waitUntil(
-    caches.keys()
-      .then((names) => Promise.all(names.filter((name) => name.startsWith("calculators-") && name !== CACHE)
-        .map((name) => caches.delete(name))))
-      .then(() => self.clients.claim()),
-  );
+  event.waitUntil((async () => {
+    const names = await caches.keys();
+    await Promise.all(names.filter((name) => name.startsWith("calculators-") && name !== CACHE)
+      .map((name) => caches.delete(name)));
+    await self.clients.claim();
+  })());
 });
+
+const missing = () => new Response("", { status: 404, statusText: "Not Found" });
 
 self.addEventListener("fetch", (event) => {
   const request = event.request;
-  if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
-  // The page's own address, with or without "index.html" or a query, is the
-  // cached "./".
-  const isPage = request.mode === "navigate";
-  event.respondWith(
-    caches.open(CACHE).then((cache) =>
-      cache.match(isPage ? "./" : request, { ignoreSearch: isPage }).then((hit) => hit || fetch(request))),
-  );
+  if (request.method !== "GET") return;
+  const url = new URL(request.url);
+  // The page's own address with a query is the page.
+  const key = request.mode === "navigate" ? url.origin + url.pathname : url.href;
+  const file = OWN.get(key);
+  if (file === undefined) {
+    // Not a file of this build: the server's answer (a newer build's file,
+    // or a 404), and with no network a 404 too, never the page in its place.
+    if (url.origin === self.location.origin && url.href.startsWith(SCOPE.href)) {
+      event.respondWith(fetch(request).catch(missing));
+    }
+    return;
+  }
+  event.respondWith((async () => {
+    const cache = await caches.open(CACHE);
+    if (FRESH.includes(file)) {
+      // The page and manifest from the server while it answers, so that a
+      // visit after a new build shows the new build at once; from the cache
+      // offline.
+      try {
+        return await fetch(request);
+      } catch (error) {
+        return (await cache.match(file)) || missing();
+      }
+    }
+    return (await cache.match(file)) || fetch(request);
+  })());
 });
