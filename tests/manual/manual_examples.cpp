@@ -24,6 +24,7 @@ enum class Role {
     Material, FuseCurrent, FuseDiameter,
     Stored, Shown,
     ListName, Entries, First, Last, AtStart,
+    Metal, LinearFactor, PreeceFactor,
 };
 
 const std::map<std::string, Role, std::less<>>& Roles() {
@@ -46,6 +47,9 @@ const std::map<std::string, Role, std::less<>>& Roles() {
         {"первый", Role::First}, {"first", Role::First},
         {"последний", Role::Last}, {"last", Role::Last},
         {"при запуске", Role::AtStart}, {"at start", Role::AtStart},
+        {"Металл", Role::Metal}, {"metal", Role::Metal},
+        {"k, мм/А", Role::LinearFactor}, {"k, mm/A", Role::LinearFactor},
+        {"A, А/мм^1,5", Role::PreeceFactor}, {"A, A/mm^1.5", Role::PreeceFactor},
     };
     return roles;
 }
@@ -219,6 +223,7 @@ public:
         else if (has(Role::Material) && has(Role::FuseCurrent) && has(Role::FuseDiameter)) kind = Kind::Fuse;
         else if (has(Role::Stored) && has(Role::Shown)) kind = Kind::NumberText;
         else if (has(Role::ListName)) kind = Kind::List;
+        else if (has(Role::Metal)) kind = Kind::Constants;
         else return Fail("an example table without the columns of its inputs");
         if (table.rows.empty()) return Fail("an example table without rows");
 
@@ -241,6 +246,7 @@ public:
                 case Kind::Fuse: CheckFuse(row, order); break;
                 case Kind::NumberText: CheckNumberText(row); break;
                 case Kind::List: CheckList(row); break;
+                case Kind::Constants: CheckConstants(row); break;
                 }
             } catch (const std::exception& error) {
                 Fail(std::string("the core refused the example: ") + error.what());
@@ -324,6 +330,29 @@ private:
             case Role::AtStart: Expect("the entry chosen at start", written, list->entries[list->atStart]); break;
             default: break;
             }
+        }
+    }
+
+    // The core keeps the factors to itself, but the window shows them: at 1 A
+    // the linear law gives k + 0,005 mm, and at 1 mm Preece's law gives A.
+    // A factor may be written with a point, as an English page writes it.
+    void CheckConstants(std::map<Role, std::string>& row) {
+        const std::string material = FuseMaterial(row[Role::Metal]);
+        if (!Contains(ListNamed("Материал")->entries, material)) return Fail("no material \"" + material + "\"");
+        const auto comma = [](std::string text) {
+            std::replace(text.begin(), text.end(), '.', ',');
+            return text;
+        };
+        const auto diameters = fuse::DiameterList(kComma);
+        const auto currents = fuse::CurrentList(kComma);
+        if (row.contains(Role::LinearFactor)) {
+            const double k = common::ParseNumber(comma(row[Role::LinearFactor]), kComma);
+            Expect("k + 0,005 mm, the diameter at 1 A", common::FormatNumber(k + 0.005, kComma),
+                   fuse::Calculate(fuse::kModeDiameter, diameters[fuse::kDefaultDiameterIndex], "1", material, kComma));
+        }
+        if (row.contains(Role::PreeceFactor)) {
+            Expect("A, the melting current at 1 mm", comma(row[Role::PreeceFactor]),
+                   fuse::Calculate(fuse::kModeCurrent, "1", currents[fuse::kDefaultCurrentIndex], material, kComma));
         }
     }
 

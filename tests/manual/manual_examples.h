@@ -17,7 +17,8 @@
 //   number text: "число в памяти" (a decimal written in full, read as the
 //     nearest binary64) and "в окне" (its text);
 //   lists: "Список" (the caption of a list) with "пунктов", "первый",
-//     "последний" and "при запуске".
+//     "последний" and "при запуске";
+//   the fuse's constants: "Металл" with "k, мм/А" and "A, А/мм^1,5".
 // A table with one known cell and one it does not know is an error, so that a
 // mistyped header cannot quietly leave its examples unchecked.
 
@@ -27,10 +28,10 @@
 
 namespace manual {
 
-enum class Kind { Rectifier, Fuse, NumberText, List };
+enum class Kind { Rectifier, Fuse, NumberText, List, Constants };
 
 struct Report {
-    int examples[4] = {0, 0, 0, 0};  // checked rows, by Kind
+    int examples[5] = {0, 0, 0, 0, 0};  // checked rows, by Kind
     std::vector<std::string> failures;  // one line each, with the document's line number
 
     int Count(Kind kind) const { return examples[static_cast<int>(kind)]; }

@@ -52,17 +52,18 @@ INSTANTIATE_TEST_SUITE_P(Manual, Document, ::testing::ValuesIn(kManualDocuments)
 
 // The Russian manual as a whole shows an example of every kind.
 TEST(Manual, HasExamplesOfEveryKind) {
-    int counts[4] = {0, 0, 0, 0};
+    int counts[5] = {0, 0, 0, 0, 0};
     for (const char* path : kManualDocuments) {
         const std::string text = ReadFile(path);
         if (IsManualPage(text)) continue;
         const Report report = CheckDocument(text, path);
-        for (int kind = 0; kind < 4; ++kind) counts[kind] += report.examples[kind];
+        for (int kind = 0; kind < 5; ++kind) counts[kind] += report.examples[kind];
     }
     EXPECT_GT(counts[static_cast<int>(Kind::Rectifier)], 0);
     EXPECT_GT(counts[static_cast<int>(Kind::Fuse)], 0);
     EXPECT_GT(counts[static_cast<int>(Kind::NumberText)], 0);
     EXPECT_GT(counts[static_cast<int>(Kind::List)], 0);
+    EXPECT_GT(counts[static_cast<int>(Kind::Constants)], 0);
 }
 
 struct Case {
@@ -105,8 +106,12 @@ const Case kCases[] = {
      1, "the number of entries"},
     {"a mistyped header (Latin B for В)",
      "| Uн, В | Iн, А | Uвх, B |\n|---|---|---|\n| 12 | 1 | 15,6 |\n", 0, "does not know"},
+    {"a wrong linear factor",
+     "| Металл | k, мм/А | A, А/мм^1,5 |\n|---|---|---|\n| Медь | 0,035 | 80 |\n", 1, "k + 0,005 mm"},
+    {"a wrong Preece factor, written with a point",
+     ".nf\nmetal   k, mm/A  A, A/mm^1.5\nbrass   0.05     70.5\n.fi\n", 1, "the melting current at 1 mm"},
     {"an ordinary table",
-     "| Металл | k, мм/А |\n|---|---|\n| Медь | 0,034 |\n", 0, ""},
+     "| Полоса | kU |\n|---|---|\n| малые токи | 0,8 |\n", 0, ""},
     {"a right manual-page block",
      ".SH EXAMPLE\n.PP\n.nf\nmaterial  current, A  diameter, mm\ncopper    1           0,039\n.fi\n", 1, ""},
     {"a manual-page block with a wrong number",
