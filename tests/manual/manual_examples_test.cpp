@@ -50,6 +50,14 @@ INSTANTIATE_TEST_SUITE_P(Manual, Document, ::testing::ValuesIn(kManualDocuments)
                              return name;
                          });
 
+// Both programs' pages in both languages are among the documents: pages moved
+// out of the folders CMake looks in would otherwise go unchecked unnoticed.
+TEST(Manual, FindsEveryManualPage) {
+    int pages = 0;
+    for (const char* path : kManualDocuments) pages += IsManualPage(ReadFile(path));
+    EXPECT_GE(pages, 4);
+}
+
 // The Russian manual as a whole shows an example of every kind.
 TEST(Manual, HasExamplesOfEveryKind) {
     int counts[5] = {0, 0, 0, 0, 0};
