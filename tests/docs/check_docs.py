@@ -43,12 +43,6 @@ CASES_DIR = Path("tests/docs/cases")
 # Build targets CMake's generators make by themselves.
 BUILT_IN_TARGETS = {"all", "clean", "install", "help", "test", "package", "package_source"}
 
-# Files that a document may link to before they reach the tree, one path
-# from the top a line: a document written on one branch for a file that
-# another brings. A line whose file is there is of no further use; delete it.
-PENDING_FILES = Path("tests/docs/pending-files.txt")
-
-
 # ---------------------------------------------------------------- Markdown
 
 FENCE = re.compile(r"^ {0,3}(`{3,}|~{3,})")
@@ -179,12 +173,6 @@ class Tree:
         self.test_patterns = []
         self.labels = set()
         self.functions = set()
-        self.pending = set()
-        if (self.top / PENDING_FILES).is_file():
-            for line in (self.top / PENDING_FILES).read_text(encoding="utf-8").split("\n"):
-                line = line.split("#")[0].strip()
-                if line:
-                    self.pending.add((self.top / line).resolve())
         self._read_cmake()
         self._read_functions()
 
@@ -360,7 +348,7 @@ def check_links(tree, document, documents):
                 resolved = (document.path.parent / unquote(file_part)).resolve()
             else:
                 resolved = document.path
-            if not resolved.exists() and resolved not in tree.pending:
+            if not resolved.exists():
                 findings.append((number, f"{what} to a missing file: {target}"))
                 continue
             try:
