@@ -20,9 +20,11 @@ import json
 import os
 import pathlib
 import shutil
+import struct
 import subprocess
 import tempfile
 import time
+import zlib
 
 from selenium import webdriver
 from selenium.common.exceptions import NoSuchElementException
@@ -276,6 +278,20 @@ class WebKit(SeleniumBrowser):
     def console_errors(self):
         return self.js("const e = window.__calcErrors || []; return e.splice(0)")
 
+    def screenshot(self, path, element=None):
+        """WebKitWebDriver's pictures of an element come out black (2.50.6
+        under Xvfb), and the first picture after a change can still show the
+        frame before it: the element is cut from a picture of the view, taken
+        once the next frame is drawn."""
+        self.js_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()))")
+        png = self.driver.get_screenshot_as_png()
+        if element is not None:
+            box = element.js("arguments[0].scrollIntoView({block: 'nearest'});"
+                             "const r = arguments[0].getBoundingClientRect(), s = devicePixelRatio;"
+                             "return [r.left * s, r.top * s, r.width * s, r.height * s].map(Math.round)")
+            png = _crop_png(png, *box)
+        pathlib.Path(path).write_bytes(png)
+
     def grant_clipboard(self, origin):
         pass  # MiniBrowser runs with javascript-can-access-clipboard
 
@@ -357,6 +373,51 @@ class Firefox(Browser):
         self.request("viewport", width=1000, height=700, scale=1, mobile=False)
 
 
+def _crop_png(png, left, top, width, height):
+    """The rectangle of an 8-bit RGB or RGBA PNG, as a PNG of its own (no
+    imaging library in the test's dependencies for one cut)."""
+    chunks, at = [], 8
+    while at < len(png):
+        length, kind = struct.unpack(">I4s", png[at:at + 8])
+        chunks.append((kind, png[at + 8:at + 8 + length]))
+        at += 12 + length
+    header = dict(chunks)[b"IHDR"]
+    full_width, full_height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", header)
+    if depth != 8 or colour not in (2, 6) or interlace:
+        raise ValueError(f"cannot cut a PNG of depth {depth}, colour type {colour}, interlace {interlace}")
+    channels = 3 if colour == 2 else 4
+    stride = full_width * channels
+    raw = zlib.decompress(b"".join(data for kind, data in chunks if kind == b"IDAT"))
+    rows, previous = [], bytearray(stride)
+    for y in range(full_height):
+        line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
+        kind, row = line[0], bytearray(line[1:])
+        for i in range(stride):
+            a = row[i - channels] if i >= channels else 0
+            b = previous[i]
+            c = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                row[i] = (row[i] + a) & 0xFF
+            elif kind == 2:
+                row[i] = (row[i] + b) & 0xFF
+            elif kind == 3:
+                row[i] = (row[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append(row)
+        previous = row
+    left, top = max(left, 0), max(top, 0)
+    width, height = min(width, full_width - left), min(height, full_height - top)
+    body = b"".join(b"\0" + bytes(rows[y][left * channels:(left + width) * channels]) for y in range(top, top + height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    return (png[:8] + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(body, 9)) + chunk(b"IEND", b""))
+
+
 @contextlib.contextmanager
 def _chromium(lang, width, height):
     with harness.chromium(lang=lang, width=width, height=height) as driver:
@@ -365,6 +426,8 @@ def _chromium(lang, width, height):
 
 @contextlib.contextmanager
 def _firefox(lang, width, height):
+    if not (HERE / "node_modules/puppeteer-core").is_dir():
+        raise RuntimeError(f"no puppeteer-core in {HERE}/node_modules: run npm ci --ignore-scripts there")
     profile = tempfile.mkdtemp(prefix="calc-web-firefox-")
     settings = {"executable": FIREFOX, "lang": lang, "width": width, "height": height, "profile": profile}
     process = subprocess.Popen([NODE, str(HERE / "firefox_bridge.mjs"), json.dumps(settings)], cwd=HERE,
