@@ -298,6 +298,10 @@ class WebKit(SeleniumBrowser):
     def set_offline(self, offline):
         raise Unsupported("webkit: WebKitWebDriver cannot cut the network")
 
+    def emulate(self, width, height, scale, mobile):
+        raise Unsupported("webkit: WebKitWebDriver emulates no device, and MiniBrowser's window is never"
+                          " narrower than 447 px")
+
 
 class Firefox(Browser):
     engine = "firefox"
