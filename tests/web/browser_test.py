@@ -12,6 +12,7 @@ test make is skipped with the reason.
 """
 
 import argparse
+import functools
 import json
 import pathlib
 import sys
@@ -116,7 +117,13 @@ class Page(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls._browser.__exit__(None, None, None)
-        cls._server.__exit__(None, None, None)
+        cls.stop_server()
+
+    @classmethod
+    def stop_server(cls):
+        if cls._server is not None:
+            cls._server.__exit__(None, None, None)
+            cls._server = None
 
     @classmethod
     def load(cls):
@@ -534,7 +541,15 @@ class OfflineTest(Page):
 
     def test_reload_with_the_network_off(self):
         self.worker_in_control()
-        self.need("set_offline", True)
+        try:
+            self.browser.set_offline(True)
+            back_online = functools.partial(self.browser.set_offline, False)
+        except engines.Unsupported:
+            # Where the driver cannot cut the network, the server goes, for
+            # the rest of this class: the tests after this one need nothing
+            # more from it.
+            self.stop_server()
+            back_online = None
         try:
             self.js("document.documentElement.dataset.ready = 'reloading'")
             self.browser.reload()
@@ -544,7 +559,8 @@ class OfflineTest(Page):
             self.choose("rectifier", "ComboBox1", "20")
             self.assertEqual(self.value("rectifier", "Edit1"), "26")
         finally:
-            self.browser.set_offline(False)
+            if back_online:
+                back_online()
 
     def test_no_request_after_loading(self):
         self.load()

@@ -295,9 +295,6 @@ class WebKit(SeleniumBrowser):
     def grant_clipboard(self, origin):
         pass  # MiniBrowser runs with javascript-can-access-clipboard
 
-    def set_offline(self, offline):
-        raise Unsupported("webkit: WebKitWebDriver cannot cut the network")
-
     def emulate(self, width, height, scale, mobile):
         raise Unsupported("webkit: WebKitWebDriver emulates no device, and MiniBrowser's window is never"
                           " narrower than 447 px")
