@@ -22,14 +22,6 @@ const KEYS = {
 for (let f = 1; f <= 12; ++f) KEYS[String.fromCharCode(0xe030 + f)] = `F${f}`;
 const keyName = (key) => KEYS[key] ?? key;
 
-// What the page reports as an error, from before its first script on: the
-// console's errors and uncaught exceptions reach puppeteer, but a refusal by
-// the security policy does not, so the page's own event tells of it.
-const WATCH_POLICY = () => {
-  document.addEventListener("securitypolicyviolation",
-    (e) => console.error(`Content-Security-Policy: ${e.violatedDirective} refused ${e.blockedURI}`));
-};
-
 const browser = await puppeteer.launch({
   browser: "firefox",
   executablePath: settings.executable,
@@ -45,12 +37,14 @@ const browser = await puppeteer.launch({
   },
 });
 const page = (await browser.pages())[0] ?? (await browser.newPage());
+// What the page reports as an error, from its navigation on: the console's
+// errors, and uncaught exceptions and refusals by the security policy, which
+// Firefox logs as script errors.
 const errors = [];
 page.on("console", (message) => {
   if (message.type() === "error") errors.push(message.text());
 });
 page.on("pageerror", (error) => errors.push(`${error.name}: ${error.message}`));
-await page.evaluateOnNewDocument(WATCH_POLICY);
 
 const elements = new Map();
 let nextElement = 1;
