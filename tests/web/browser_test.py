@@ -1,15 +1,18 @@
 #!/usr/bin/python3
-"""Both calculators on the built page, in headless Chromium, used as a person
-uses them: every choice made with the keyboard in the page's own lists, every
-result read from the page.
+"""Both calculators on the built page, in a browser engine (Chromium, Firefox
+or WebKitGTK, engines.py), used as a person uses them: every choice made
+with the keyboard in the page's own lists, every result read from the page.
 
-    tests/web/browser_test.py --top TOP --site SITE [--screenshots DIR] GROUP...
+    tests/web/browser_test.py --top TOP --site SITE [--engine ENGINE] [--screenshots DIR] GROUP...
 
 GROUP is rectifier, fuse, english, offline or phone; each starts its own
-browser on a new profile and its own server on 127.0.0.1.
+browser on a new profile and its own server on 127.0.0.1. ENGINE is
+chromium (the default), firefox or webkit; a check the engine does not let a
+test make is skipped with the reason.
 """
 
 import argparse
+import functools
 import json
 import pathlib
 import sys
@@ -17,15 +20,12 @@ import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import engines  # noqa: E402
 import harness  # noqa: E402
 
-from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
-from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
-from selenium.common.exceptions import TimeoutException  # noqa: E402
-from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
-OPTIONS = argparse.Namespace(top=None, site=None, screenshots=None)
+OPTIONS = argparse.Namespace(top=None, site=None, screenshots=None, engine="chromium")
 
 RECTIFIER_NAMES = {
     "ComboBox1": "Напряжение, Uн",
@@ -109,37 +109,57 @@ class Page(unittest.TestCase):
     def setUpClass(cls):
         cls._server = harness.serve(OPTIONS.site)
         cls.url = cls._server.__enter__()
-        cls._browser = harness.chromium(lang=cls.lang)
-        cls.driver = cls._browser.__enter__()
+        cls._browser = engines.browser(OPTIONS.engine, lang=cls.lang)
+        cls.browser = cls._browser.__enter__()
         cls.console = []
         cls.load()
 
     @classmethod
     def tearDownClass(cls):
         cls._browser.__exit__(None, None, None)
-        cls._server.__exit__(None, None, None)
+        cls.stop_server()
+
+    @classmethod
+    def stop_server(cls):
+        if cls._server is not None:
+            cls._server.__exit__(None, None, None)
+            cls._server = None
 
     @classmethod
     def load(cls):
-        cls.driver.get(cls.url)
-        harness.wait_ready(cls.driver)
+        cls.browser.get(cls.url)
+        cls.browser.wait_ready()
 
     def tearDown(self):
-        self.console.extend(harness.console_errors(self.driver))
+        self.console.extend(self.browser.console_errors())
 
     def test_zz_no_console_error(self):
         """Runs last: nothing any test did made the page log an error (a
         refused file, a script error, a breach of the security policy)."""
-        self.console.extend(harness.console_errors(self.driver))
+        self.console.extend(self.browser.console_errors())
         self.assertEqual(self.console, [])
 
     # -- reading and driving the page ---------------------------------------
 
+    def need(self, what, *args):
+        """Does what only some engines allow, or skips the test."""
+        try:
+            return getattr(self.browser, what)(*args)
+        except engines.Unsupported as reason:
+            self.skipTest(str(reason))
+
+    def find(self, css):
+        return self.browser.find(css)
+
     def el(self, window, name):
-        return self.driver.find_element(By.ID, f"{window}-{name}")
+        return self.find(f"#{window}-{name}")
 
     def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
+        return self.browser.js(script, *args)
+
+    def assert_accessible_name(self, element, name):
+        named, actual = element.has_accessible_name(name)
+        self.assertTrue(named, f"named {actual!r}, not {name!r}" if actual is not None else f"not named {name!r}")
 
     def value(self, window, name):
         return self.js("return arguments[0].value", self.el(window, name))
@@ -156,10 +176,10 @@ class Page(unittest.TestCase):
         return int(self.js(f"return document.getElementById('{window}').dataset.{key}"))
 
     def press(self, *keys):
-        ActionChains(self.driver).send_keys(*keys).perform()
+        self.browser.keys(*keys)
 
     def chord(self, modifier, key):
-        ActionChains(self.driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
+        self.browser.keys(key, held=(modifier,))
 
     def focus(self, window, name):
         self.js("arguments[0].focus()", self.el(window, name))
@@ -181,24 +201,20 @@ class Page(unittest.TestCase):
         return self.js("return document.activeElement.id")
 
     def grant_clipboard(self):
-        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
-            "origin": self.url.rstrip("/"), "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.need("grant_clipboard", self.url.rstrip("/"))
 
     def clipboard(self):
-        return self.driver.execute_async_script(
+        return self.browser.js_async(
             "const done = arguments[0]; navigator.clipboard.readText().then(done, e => done('error: ' + e))")
 
     def assert_clipboard(self, expected):
         """The page writes the clipboard asynchronously: waits a little for
         the text before comparing."""
-        try:
-            WebDriverWait(self.driver, 5).until(lambda d: self.clipboard() == expected)
-        except TimeoutException:
-            pass
+        self.browser.wait(lambda: self.clipboard() == expected, timeout=5)
         self.assertEqual(self.clipboard(), expected)
 
     def set_clipboard(self, text):
-        self.driver.execute_async_script(
+        self.browser.js_async(
             "const done = arguments[1]; navigator.clipboard.writeText(arguments[0]).then(() => done(), done)", text)
 
 
@@ -302,9 +318,9 @@ class RectifierTest(Page):
         self.choose("rectifier", "ComboBox2", "1")
         self.set_clipboard("")
         before = self.runs("rectifier")
-        ActionChains(self.driver).context_click(self.el("rectifier", "ComboBox3")).perform()
-        item = self.driver.find_element(By.CSS_SELECTOR, "#rectifier-ComboBox3-menu [role=menuitem]")
-        self.assertEqual(item.accessible_name, "Копировать")
+        self.el("rectifier", "ComboBox3").context_click()
+        item = self.find("#rectifier-ComboBox3-menu [role=menuitem]")
+        self.assert_accessible_name(item, "Копировать")
         self.assertEqual(self.focused(), "")  # the item, a button without an id, has the focus
         item.click()
         self.assert_clipboard("2Д202В")
@@ -321,13 +337,12 @@ class RectifierTest(Page):
     def test_accessible_names(self):
         for name, caption in RECTIFIER_NAMES.items():
             with self.subTest(control=name):
-                self.assertEqual(self.el("rectifier", name).accessible_name, caption)
-        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, "#rectifier-Image1 img").accessible_name,
-                         "Схема выпрямителя")
-        self.assertEqual(self.el("rectifier", "GroupBox1").accessible_name, "Исходные данные")
-        self.assertEqual(self.el("rectifier", "GroupBox2").accessible_name, "Результат расчёта")
-        self.assertEqual(self.el("rectifier", "copy").accessible_name, "Копировать")
-        self.assertEqual(self.driver.find_element(By.ID, "rectifier").accessible_name, "Расчёт выпрямителя")
+                self.assert_accessible_name(self.el("rectifier", name), caption)
+        self.assert_accessible_name(self.find("#rectifier-Image1 img"), "Схема выпрямителя")
+        self.assert_accessible_name(self.el("rectifier", "GroupBox1"), "Исходные данные")
+        self.assert_accessible_name(self.el("rectifier", "GroupBox2"), "Результат расчёта")
+        self.assert_accessible_name(self.el("rectifier", "copy"), "Копировать")
+        self.assert_accessible_name(self.find("#rectifier"), "Расчёт выпрямителя")
 
     def test_language_change_rewrites_the_lists(self):
         self.choose("rectifier", "ComboBox1", "10,5")
@@ -363,12 +378,12 @@ class RectifierTest(Page):
         self.focus("rectifier", "ComboBox2")
         self.press(Keys.DOWN)
         self.assertTrue(message.is_displayed())
-        self.assertEqual(message.find_element(By.TAG_NAME, "span").text, "'1;1' is not a valid floating point value.")
+        self.assertEqual(message.find("span").text, "'1;1' is not a valid floating point value.")
         self.assertEqual(message.get_attribute("role"), "alert")
         # The results of the last good recalculation stay.
         self.assertEqual(self.value("rectifier", "Edit1"), "15,6")
         self.assertEqual(self.selected("rectifier", "ComboBox3"), [0, "2Д202В"])
-        message.find_element(By.TAG_NAME, "button").click()
+        message.find("button").click()
         self.assertFalse(message.is_displayed())
         self.js("arguments[0].options[20].text = '1,1'", self.el("rectifier", "ComboBox2"))
         self.focus("rectifier", "ComboBox2")
@@ -388,8 +403,7 @@ class FuseTest(Page):
         self.assertEqual(self.greyed("Label4"), not diameter)
         self.assertEqual(self.el("fuse", "Label8").text, "Диаметр провода:" if diameter else "Ток плавления:")
         self.assertEqual(self.el("fuse", "Label7").text, "мм" if diameter else "А")
-        self.assertEqual(self.el("fuse", "Text1").accessible_name,
-                         "Диаметр провода:" if diameter else "Ток плавления:")
+        self.assert_accessible_name(self.el("fuse", "Text1"), "Диаметр провода:" if diameter else "Ток плавления:")
         self.focus("fuse", "Combo1")
         order = []
         for _ in range(3):
@@ -448,10 +462,10 @@ class FuseTest(Page):
         self.choose("fuse", "Combo1", "Диаметр провода")
         for name, caption in FUSE_NAMES.items():
             with self.subTest(control=name):
-                self.assertEqual(self.el("fuse", name).accessible_name, caption)
-        self.assertEqual(self.el("fuse", "Frame1").accessible_name, "Исходные данные")
-        self.assertEqual(self.el("fuse", "Frame2").accessible_name, "Результат расчёта")
-        self.assertEqual(self.driver.find_element(By.ID, "fuse").accessible_name, "Предохранитель")
+                self.assert_accessible_name(self.el("fuse", name), caption)
+        self.assert_accessible_name(self.el("fuse", "Frame1"), "Исходные данные")
+        self.assert_accessible_name(self.el("fuse", "Frame2"), "Результат расчёта")
+        self.assert_accessible_name(self.find("#fuse"), "Предохранитель")
 
     def test_result_is_read_only_and_copied(self):
         self.grant_clipboard()
@@ -474,9 +488,9 @@ class FuseTest(Page):
         self.focus("fuse", "Combo3")
         self.press(Keys.DOWN)
         self.assertTrue(message.is_displayed())
-        self.assertEqual(message.find_element(By.TAG_NAME, "span").text, "'' is not a valid floating point value.")
+        self.assertEqual(message.find("span").text, "'' is not a valid floating point value.")
         self.assertEqual(self.value("fuse", "Text1"), "0,039")
-        message.find_element(By.TAG_NAME, "button").click()
+        message.find("button").click()
         self.assertFalse(message.is_displayed())
         self.js("arguments[0].options[117].text = '1,5'", self.el("fuse", "Combo3"))
         self.focus("fuse", "Combo3")
@@ -510,41 +524,50 @@ class OfflineTest(Page):
     nothing."""
 
     def worker_in_control(self):
-        WebDriverWait(self.driver, 20).until(lambda d: d.execute_async_script(
+        self.browser.wait(lambda: self.browser.js_async(
             "const done = arguments[0]; navigator.serviceWorker.ready.then(() => done(true), () => done(false))"))
         if not self.js("return !!navigator.serviceWorker.controller"):
             self.load()
         self.assertTrue(self.js("return !!navigator.serviceWorker.controller"))
 
-    def test_reload_with_the_network_off(self):
+    def test_worker_holds_every_file(self):
         self.worker_in_control()
-        cached = self.driver.execute_async_script(
+        cached = self.browser.js_async(
             "const done = arguments[0]; caches.keys().then(names => caches.open(names[0]))"
             ".then(c => c.keys()).then(r => done(r.map(x => new URL(x.url).pathname)))")
         # The worker's own script the browser keeps itself.
         site_files = {"/" + p.name for p in OPTIONS.site.iterdir()
                       if p.name not in ("index.html", "sw.js", "nginx.conf") and p.suffix not in (".gz", ".br")} | {"/"}
         self.assertEqual(set(cached), site_files)
-        self.driver.execute_cdp_cmd("Network.enable", {})
-        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
-            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+
+    def test_reload_with_the_network_off(self):
+        self.worker_in_control()
+        try:
+            self.browser.set_offline(True)
+            back_online = functools.partial(self.browser.set_offline, False)
+        except engines.Unsupported:
+            # Where the driver cannot cut the network, the server goes, for
+            # the rest of this class: the tests after this one need nothing
+            # more from it.
+            self.stop_server()
+            back_online = None
         try:
             self.js("document.documentElement.dataset.ready = 'reloading'")
-            self.driver.refresh()
-            harness.wait_ready(self.driver)
+            self.browser.reload()
+            self.browser.wait_ready()
             self.assertEqual(self.value("rectifier", "Edit1"), "15,6")
             self.assertEqual(self.value("fuse", "Text1"), "0,039")
             self.choose("rectifier", "ComboBox1", "20")
             self.assertEqual(self.value("rectifier", "Edit1"), "26")
         finally:
-            self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
-                "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+            if back_online:
+                back_online()
 
     def test_no_request_after_loading(self):
         self.load()
         # The icons the browser itself asks for (the tab's, the manifest's)
         # may come just after the page has loaded.
-        WebDriverWait(self.driver, 20).until(lambda d: d.execute_script("return document.readyState") == "complete")
+        self.browser.wait(lambda: self.js("return document.readyState") == "complete")
         time.sleep(1)
         requests = "return performance.getEntriesByType('resource').map(e => e.name)"
         loaded = self.js(requests)
@@ -560,11 +583,10 @@ class OfflineTest(Page):
 
     def test_installable(self):
         self.worker_in_control()
-        errors = self.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})
-        self.assertEqual(errors.get("installabilityErrors"), [])
         manifest = json.loads((OPTIONS.site / "manifest.webmanifest").read_text(encoding="utf-8"))
         for icon in manifest["icons"]:
             self.assertTrue((OPTIONS.site / icon["src"]).is_file(), icon["src"])
+        self.assertEqual(self.need("installability_errors"), [])
 
     def test_security_policy(self):
         policy = self.js("return document.querySelector('meta[http-equiv=Content-Security-Policy]').content")
@@ -584,21 +606,21 @@ class PhoneTest(Page):
         if not OPTIONS.screenshots:
             return
         OPTIONS.screenshots.mkdir(parents=True, exist_ok=True)
+        # Chromium's pictures are the README's; the other engines' are named
+        # after them: fuse-web-firefox.png.
+        if OPTIONS.engine != "chromium":
+            name = name.replace(".png", f"-{OPTIONS.engine}.png")
         path = OPTIONS.screenshots / name
-        if element is None:
-            self.driver.save_screenshot(str(path))
-        else:
-            element.screenshot(str(path))
+        self.browser.screenshot(path, element)
 
     def fits(self, width, height, scale):
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": width, "height": height, "deviceScaleFactor": scale, "mobile": True})
+        self.need("emulate", width, height, scale, True)
         self.load()
         view = self.js("return [window.innerWidth, document.documentElement.scrollWidth]")
         self.assertEqual(view, [width, width])  # no sideways scrolling
         for window in ("rectifier", "fuse"):
             box = self.js("const r = arguments[0].getBoundingClientRect(); return [r.left, r.right]",
-                          self.driver.find_element(By.ID, window))
+                          self.find(f"#{window}"))
             self.assertGreaterEqual(box[0], 0)
             self.assertLessEqual(box[1], width)
             # Every control inside its window.
@@ -609,7 +631,7 @@ class PhoneTest(Page):
                   .filter(e => { const r = e.getBoundingClientRect();
                                  return r.left < w.left - 0.5 || r.right > w.right + 0.5
                                      || r.top < w.top - 0.5 || r.bottom > w.bottom + 0.5; })
-                  .map(e => e.id);""", self.driver.find_element(By.ID, window))
+                  .map(e => e.id);""", self.find(f"#{window}"))
             self.assertEqual(outside, [], window)
         self.assert_controls_take_clicks()
         return float(self.js("return parseFloat(getComputedStyle(arguments[0]).fontSize)",
@@ -626,7 +648,7 @@ class PhoneTest(Page):
         self.assertEqual(covered, [])
 
     def test_desktop_size(self):
-        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        self.browser.clear_emulation()
         self.load()
         size = self.js("const r = arguments[0].getBoundingClientRect(); return [r.width, r.height]",
                        self.el("rectifier", "Form1"))
@@ -635,8 +657,8 @@ class PhoneTest(Page):
                        self.el("fuse", "Form1"))
         self.assertEqual(size, [234, 170])
         self.assert_controls_take_clicks()
-        self.shoot("rectifier-web.png", self.driver.find_element(By.ID, "rectifier"))
-        self.shoot("fuse-web.png", self.driver.find_element(By.ID, "fuse"))
+        self.shoot("rectifier-web.png", self.find("#rectifier"))
+        self.shoot("fuse-web.png", self.find("#fuse"))
 
     def test_phone_upright(self):
         desktop = 8 * 96 / 72
@@ -644,7 +666,7 @@ class PhoneTest(Page):
         self.shoot("web-phone.png")
         self.assertGreaterEqual(self.fits(320, 640, 2), desktop * 0.95)
         self.shoot("web-phone-narrow.png")
-        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        self.browser.clear_emulation()
 
 
 GROUPS = {"rectifier": RectifierTest, "fuse": FuseTest, "english": EnglishTest, "offline": OfflineTest,
@@ -656,6 +678,7 @@ def main():
     parser.add_argument("--top", type=pathlib.Path, required=True)
     parser.add_argument("--site", type=pathlib.Path, required=True)
     parser.add_argument("--screenshots", type=pathlib.Path)
+    parser.add_argument("--engine", choices=engines.ENGINES, default="chromium")
     parser.add_argument("groups", nargs="+", choices=sorted(GROUPS))
     parser.parse_args(namespace=OPTIONS)
     OPTIONS.top, OPTIONS.site = OPTIONS.top.resolve(), OPTIONS.site.resolve()
