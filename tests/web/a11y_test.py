@@ -26,6 +26,8 @@ import harness  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
+from selenium.common.exceptions import TimeoutException  # noqa: E402
+from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 OPTIONS = argparse.Namespace(site=None, axe=None, screenshots=None)
 
@@ -257,6 +259,11 @@ class TextTest(Browser):
                 with self.subTest(setting=self.setting, size=size or "desktop", mode=mode):
                     self.load(size, spacing=self.spacing)
                     getattr(self, mode)()
+                    # The page fits its windows after it has shown them.
+                    try:
+                        WebDriverWait(self.driver, 5).until(lambda d: self.js(MEASURE) == [])
+                    except TimeoutException:
+                        pass
                     self.assertEqual(self.js(MEASURE), [])
                     if size is None and mode == "current_mode":
                         self.js("document.activeElement.blur()")

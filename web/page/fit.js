@@ -13,10 +13,19 @@
 // widest entry sets their natural width), buttons.
 const HOLDERS = ".label, .list, .title-button";
 
-// The size a control would take for its own content, measured on a copy
-// without its place (its id) in the same container.
-function naturalSize(element) {
-  const copy = element.cloneNode(true);
+// A copy of a control without its place (its id), in the same container,
+// takes the size the control would take for its own content. A list's copy
+// holds only its longest entries: copying hundreds costs more than the
+// rest together, and the widest entry is among the longest texts.
+function unplacedCopy(element) {
+  let copy;
+  if (element instanceof HTMLSelectElement) {
+    copy = element.cloneNode(false);
+    const texts = Array.from(element.options, (option) => option.text).sort((a, b) => b.length - a.length);
+    for (const text of texts.slice(0, 5)) copy.append(new Option(text));
+  } else {
+    copy = element.cloneNode(true);
+  }
   for (const { name } of Array.from(copy.attributes)) {
     if (name !== "class") copy.removeAttribute(name);
   }
@@ -26,15 +35,12 @@ function naturalSize(element) {
   style.right = style.bottom = style.width = style.height = "auto";
   style.visibility = "hidden";
   element.parentElement.append(copy);
-  const box = copy.getBoundingClientRect();
-  copy.remove();
-  return box;
+  return copy;
 }
 
-// The width of a field's text with its padding.
-function fieldTextWidth(field) {
+// A field's value in the field's font and spacing.
+function valueCopy(field, style) {
   const span = document.createElement("span");
-  const style = getComputedStyle(field);
   span.textContent = field.value;
   span.style.position = "absolute";
   span.style.visibility = "hidden";
@@ -43,10 +49,7 @@ function fieldTextWidth(field) {
   span.style.letterSpacing = style.letterSpacing;
   span.style.wordSpacing = style.wordSpacing;
   field.parentElement.append(span);
-  const width = span.getBoundingClientRect().width + parseFloat(style.paddingLeft) + parseFloat(style.paddingRight)
-    + parseFloat(style.borderLeftWidth) + parseFloat(style.borderRightWidth);
-  span.remove();
-  return width;
+  return span;
 }
 
 function visible(element) {
@@ -60,20 +63,27 @@ function over(need, has) {
 }
 
 // How much larger the window must be (above 1) or could be (below 1) for its
-// tightest text to fit.
+// tightest text to fit. Every copy is made before any is measured, so that
+// the browser lays the page out once for all of them.
 function overflow(window) {
+  const holders = Array.from(window.querySelectorAll(HOLDERS)).filter(visible);
+  const fields = Array.from(window.querySelectorAll(".field")).filter(visible);
+  const styles = fields.map((field) => getComputedStyle(field));
+  const copies = [...holders, ...fields].map(unplacedCopy);
+  const values = fields.map((field, i) => valueCopy(field, styles[i]));
   let ratio = 0;
-  for (const element of window.querySelectorAll(HOLDERS)) {
-    if (!visible(element)) continue;
+  [...holders, ...fields].forEach((element, i) => {
     const box = element.getBoundingClientRect();
-    const need = naturalSize(element);
-    ratio = Math.max(ratio, over(need.width, box.width), over(need.height, box.height));
-  }
-  for (const field of window.querySelectorAll(".field")) {
-    if (!visible(field)) continue;
-    const box = field.getBoundingClientRect();
-    ratio = Math.max(ratio, over(fieldTextWidth(field), box.width), over(naturalSize(field).height, box.height));
-  }
+    const need = copies[i].getBoundingClientRect();
+    ratio = Math.max(ratio, over(need.height, box.height));
+    if (i < holders.length) ratio = Math.max(ratio, over(need.width, box.width));
+  });
+  fields.forEach((field, i) => {
+    const style = styles[i];
+    const frame = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight)
+      + parseFloat(style.borderLeftWidth) + parseFloat(style.borderRightWidth);
+    ratio = Math.max(ratio, over(values[i].getBoundingClientRect().width + frame, field.getBoundingClientRect().width));
+  });
   // A frame's caption within its frame, a window's title before its button
   // (or its bar's end).
   for (const caption of window.querySelectorAll(".frame-caption")) {
@@ -88,6 +98,7 @@ function overflow(window) {
     const end = button ? button.getBoundingClientRect().left : bar.getBoundingClientRect().right;
     ratio = Math.max(ratio, over(title.getBoundingClientRect().right - start, end - start));
   }
+  for (const copy of [...copies, ...values]) copy.remove();
   return ratio;
 }
 
@@ -115,18 +126,8 @@ function fitAll() {
 
 // A probe in each window, sized by its text alone, tells of any change of
 // font size or spacing; the lists' entries and the results, of any change of
-// their texts.
-const probes = new ResizeObserver(fitAll);
-for (const window of document.querySelectorAll(".window")) {
-  const probe = document.createElement("span");
-  probe.className = "fit-probe";
-  probe.setAttribute("aria-hidden", "true");
-  probe.textContent = "Ёмкость конденсатора фильтра, C";
-  window.append(probe);
-  probes.observe(probe);
-}
-// The others are looked at once the handlers have written their texts and
-// the browser has shown them, so that no choice waits for it.
+// their texts. Each is looked at once the browser has shown the page as it
+// stands, so that neither the first results nor a choice waits for it.
 let pending = false;
 function later() {
   if (pending) return;
@@ -139,3 +140,12 @@ function later() {
 new MutationObserver(later).observe(document.documentElement, { attributes: true, attributeFilter: ["data-ready"] });
 document.addEventListener("change", later);
 globalThis.addEventListener("resize", later);
+const probes = new ResizeObserver(later);
+for (const window of document.querySelectorAll(".window")) {
+  const probe = document.createElement("span");
+  probe.className = "fit-probe";
+  probe.setAttribute("aria-hidden", "true");
+  probe.textContent = "Ёмкость конденсатора фильтра, C";
+  window.append(probe);
+  probes.observe(probe);
+}
