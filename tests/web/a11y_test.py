@@ -346,6 +346,7 @@ class ColoursTest(Browser):
             channels = self.colour(self.el("fuse", name), "background-color")
             self.assertLess(max(int(c) for c in channels[4:-1].split(",")[:3]), 128, channels)
         self.assertEqual(self.colour(self.driver.find_element(By.CSS_SELECTOR, "html"), "color-scheme"), "light dark")
+        self.js("document.activeElement.blur()")
         self.shoot("dark")
 
     def test_forced_colours(self):
