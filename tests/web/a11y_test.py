@@ -15,7 +15,6 @@ with it.
 """
 
 import argparse
-import json
 import pathlib
 import sys
 import unittest

@@ -145,7 +145,7 @@ for (const window of document.querySelectorAll(".window")) {
   const probe = document.createElement("span");
   probe.className = "fit-probe";
   probe.setAttribute("aria-hidden", "true");
-  probe.textContent = "Ёмкость конденсатора фильтра, C";
+  probe.textContent = window.querySelector(".frame-caption, .label")?.textContent ?? "";
   window.append(probe);
   probes.observe(probe);
 }
