@@ -655,7 +655,7 @@ class PhoneTest(Page):
         self.assertEqual(size, [298, 178])
         size = self.js("const r = arguments[0].getBoundingClientRect(); return [r.width, r.height]",
                        self.el("fuse", "Form1"))
-        self.assertEqual(size, [234, 170])
+        self.assertEqual(size, [234, 179])  # the .ui's 170, its lists spread for touch
         self.assert_controls_take_clicks()
         self.shoot("rectifier-web.png", self.find("#rectifier"))
         self.shoot("fuse-web.png", self.find("#fuse"))

@@ -62,21 +62,28 @@ def serve(site):
         server.close()
 
 
+def chromium_flags():
+    """Headless and quiet: no first-run pages, no traffic of its own."""
+    flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+             "--disable-component-update", "--disable-sync", "--disable-default-apps"]
+    # Chromium's sandbox cannot run as root; as any other user it stays on.
+    if os.geteuid() == 0:
+        flags.append("--no-sandbox")
+    return flags
+
+
 @contextlib.contextmanager
-def chromium(lang="ru", width=1000, height=700):
+def chromium(lang="ru", width=1000, height=700, prefs=None):
     """Headless Chromium on a new, empty profile in the language given,
-    whose console messages the caller reads with console_errors()."""
+    whose console messages the caller reads with console_errors(); prefs
+    adds to its preferences (a default or minimum font size)."""
     profile = tempfile.mkdtemp(prefix="calc-web-profile-")
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
-    for argument in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                     "--disable-component-update", "--disable-sync", "--disable-default-apps",
-                     f"--user-data-dir={profile}", f"--lang={lang}", f"--window-size={width},{height}"):
+    for argument in (*chromium_flags(), f"--user-data-dir={profile}", f"--lang={lang}",
+                     f"--window-size={width},{height}"):
         options.add_argument(argument)
-    # Chromium's sandbox cannot run as root; as any other user it stays on.
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    options.add_experimental_option("prefs", {"intl.accept_languages": lang})
+    options.add_experimental_option("prefs", {"intl.accept_languages": lang, **(prefs or {})})
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
     try:

@@ -96,15 +96,54 @@ class FollowsTheDescriptions(unittest.TestCase):
 
     def test_a_moved_and_recaptioned_control(self):
         page, layout = self.built()
-        self.assertIn("#fuse-Combo2{left:calc(112*var(--u));top:calc(37*var(--u));width:calc(89*var(--u));"
+        # 37 in the .ui, 3 lower for the list above it (test_lists_spread_for_touch).
+        self.assertIn("#fuse-Combo2{left:calc(112*var(--u));top:calc(40*var(--u));width:calc(89*var(--u));"
                       "height:calc(21*var(--u))}", layout)
-        self.assertIn("#fuse-Form1{width:calc(234*var(--u));height:calc(170*var(--u))}", layout)
+        self.assertIn("#fuse-Form1{width:calc(234*var(--u));height:calc(179*var(--u))}", layout)
+        # 24 under the list above it already.
         self.edit("<x>112</x>\n      <y>37</y>", "<x>120</x>\n      <y>40</y>")
         self.edit("<string>Материал:</string>", "<string>Металл:</string>")
         page, layout = self.built()
         self.assertIn("#fuse-Combo2{left:calc(120*var(--u));top:calc(40*var(--u));", layout)
         labels = {e[1]["id"]: (e[1].get("for"), e[2]) for e in parse(page) if e[0] == "label"}
         self.assertEqual(labels["fuse-Label3"], ("fuse-Combo4", "Металл:"))
+
+    def test_lists_spread_for_touch(self):
+        """Lists one under the other get WCAG 2.5.8's 24 px from centre to
+        centre: each row moves down whole, with its caption and unit, and
+        what is below it follows; a window whose lists stand apart keeps the
+        .ui's places."""
+        def places(layout, window):
+            return {m[0]: tuple(int(v) for v in m[1:]) for m in re.findall(
+                rf"#{window}-(\w+){{(?:left:calc\((\d+)\*var\(--u\)\);top:calc\((\d+)\*var\(--u\)\);)?"
+                r"width:calc\((\d+)\*var\(--u\)\);height:calc\((\d+)\*var\(--u\)\)}", layout)
+                if m[1]} | {m[0]: m[1:] for m in re.findall(
+                rf"#{window}-(Form1){{width:calc\((\d+)\*var\(--u\)\);height:calc\((\d+)\*var\(--u\)\)}}",
+                layout)}
+
+        _, layout = self.built()
+        fuse = places(layout, "fuse")
+        # (control, its top, its height) as built, against the .ui's 16, 37, 58, 79.
+        rows = [("Combo1", "Label1", None, 16, 20), ("Combo2", "Label2", "Label5", 40, 44),
+                ("Combo3", "Label4", "Label6", 64, 68), ("Combo4", "Label3", None, 88, 92)]
+        for combo, label, unit, top, label_top in rows:
+            with self.subTest(row=combo):
+                self.assertEqual((fuse[combo][1], fuse[combo][3]), (top, 21))
+                self.assertEqual(fuse[label][1], label_top)
+                if unit:
+                    self.assertEqual(fuse[unit][1], label_top)
+        self.assertEqual(fuse["Frame1"][1:], (0, 233, 118))
+        self.assertEqual(fuse["Frame2"][1:], (121, 233, 57))
+        self.assertEqual(fuse["Text1"][1], 24)
+        self.assertEqual(fuse["Form1"], ("234", "179"))
+        # The rectifier's lists are 24 apart in its .ui: nothing moves.
+        ui = ET.parse(self.top / "rectifier/form1.ui").getroot()
+        for widget in ui.iter("widget"):
+            rect = widget.find("property[@name='geometry']/rect")
+            if rect is not None and widget.get("name") != "Form1":
+                with self.subTest(control=widget.get("name")):
+                    self.assertEqual(places(layout, "rectifier")[widget.get("name")],
+                                     tuple(int(rect.findtext(k)) for k in ("x", "y", "width", "height")))
 
     def test_tab_order_is_the_document_order(self):
         def focus_order(page):
