@@ -51,12 +51,15 @@ def serve(site):
 
 
 @contextlib.contextmanager
-def chromium(lang="ru", width=1000, height=700):
+def chromium(lang="ru", width=1000, height=700, page_load="normal"):
     """Headless Chromium on a new, empty profile in the language given,
-    whose console messages the caller reads with console_errors()."""
+    whose console messages the caller reads with console_errors().
+    page_load "eager" has a navigation return once the document is parsed,
+    not when every file has come."""
     profile = tempfile.mkdtemp(prefix="calc-web-profile-")
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
+    options.page_load_strategy = page_load
     for argument in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                      "--disable-component-update", "--disable-sync", "--disable-default-apps",
                      f"--user-data-dir={profile}", f"--lang={lang}", f"--window-size={width},{height}"):

@@ -23,7 +23,7 @@ import xml.etree.ElementTree as ET
 import zlib
 
 OPTIONS = argparse.Namespace(top=None, site=None)
-SOURCES = ["tools/web/build-site", "tools/pictures/draw-pictures", "rectifier/form1.ui", "fuse/form1.ui"]
+SOURCES = ["tools/web/build-site", "tools/web/start-up-state.mjs", "tools/pictures/draw-pictures", "rectifier/form1.ui", "fuse/form1.ui"]
 
 
 def build(top, site, core):
@@ -71,11 +71,12 @@ class FollowsTheDescriptions(unittest.TestCase):
             (self.top / name).parent.mkdir(parents=True, exist_ok=True)
             shutil.copy(OPTIONS.top / name, self.top / name)
         shutil.copytree(OPTIONS.top / "web/page", self.top / "web/page")
-        # The module's bytes are only copied; any will do here.
+        # The built site's module: the generator runs it for the windows'
+        # start-up state.
         self.core = self.dir / "core"
         self.core.mkdir()
         for name in ("calculators.js", "calculators.wasm"):
-            (self.core / name).write_bytes(b"")
+            shutil.copy(OPTIONS.site / name, self.core / name)
         self.ui = self.top / "fuse/form1.ui"
 
     def tearDown(self):
