@@ -19,6 +19,12 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
 CHROMEDRIVER = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+# Chromium's flags for every run here, the benchmark's Lighthouse included:
+# headless, and quiet (no first-run page, no background traffic). Its
+# sandbox cannot run as root; as any other user it stays on.
+HEADLESS_FLAGS = ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                  "--disable-component-update", "--disable-sync", "--disable-default-apps",
+                  *(("--no-sandbox",) if os.geteuid() == 0 else ()))
 
 
 class _Handler(http.server.SimpleHTTPRequestHandler):
@@ -60,13 +66,9 @@ def chromium(lang="ru", width=1000, height=700, page_load="normal"):
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
     options.page_load_strategy = page_load
-    for argument in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                     "--disable-component-update", "--disable-sync", "--disable-default-apps",
-                     f"--user-data-dir={profile}", f"--lang={lang}", f"--window-size={width},{height}"):
+    for argument in (*HEADLESS_FLAGS, f"--user-data-dir={profile}", f"--lang={lang}",
+                     f"--window-size={width},{height}"):
         options.add_argument(argument)
-    # Chromium's sandbox cannot run as root; as any other user it stays on.
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
     options.add_experimental_option("prefs", {"intl.accept_languages": lang})
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
