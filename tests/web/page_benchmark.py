@@ -15,7 +15,9 @@ tables (scripts/benchmark --web prints them):
   navigation's start to the correct start-up results on screen, and their
   ratios. The static copy's is its first contentful paint; the page's the
   same where the results written in are those of the browser's language,
-  else the moment its handlers have written them (mark "calculators-ready");
+  for a browser with the point the moment the page has taken the written-in
+  texts with the point (mark "point-texts-taken"), else the moment its
+  handlers have written them (mark "calculators-ready");
 - the first recalculation after a choice, on each first visit: the change
   of a list's selection as the browser raises it, the handler, the cores and
   the results written, with the style and layout they cause;
@@ -57,11 +59,13 @@ new PerformanceObserver((list) => {
 LOAD = """
 const paint = performance.getEntriesByName("first-contentful-paint")[0];
 const ready = performance.getEntriesByName("calculators-ready")[0];
+const point = performance.getEntriesByName("point-texts-taken")[0];
 const value = (id) => document.getElementById(id).value;
 const first = (id) => document.getElementById(id).options[0]?.text ?? null;
 return {
   paint: paint ? paint.startTime : null,
   ready: ready ? ready.startTime : null,
+  point: point ? point.startTime : null,
   results: [value("rectifier-Edit1"), value("rectifier-Edit2"), first("rectifier-ComboBox3"), value("fuse-Text1")],
   longTasks: window.__longTasks || [],
   fetched: [performance.getEntriesByType("navigation")[0].name,
@@ -136,11 +140,13 @@ def measure(url, lang, scripted):
 
 def correct_at(load, written):
     """When the correct results were on screen: at the first paint when the
-    results written in are the final ones, else once the handlers wrote
-    them."""
+    results written in are the final ones; for a browser with the point,
+    once the page took the written-in texts with the point (which the
+    start-up test shows are the handlers' own); else once the handlers
+    wrote them."""
     if load["ready"] is None or load["results"] == written:
         return load["paint"]
-    return max(load["paint"], load["ready"])
+    return max(load["paint"], load["point"] if load["point"] is not None else load["ready"])
 
 
 def lighthouse(url, preset):

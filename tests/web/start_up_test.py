@@ -28,6 +28,7 @@ import harness  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 OPTIONS = argparse.Namespace(top=None, site=None, screenshots=None)
 
@@ -127,18 +128,22 @@ class StartUpState(unittest.TestCase):
         lists take choices, and those choices are calculated once the cores
         come, in Russian; in English the point replaces the comma then."""
         for lang, before, after in (("ru", ("15,6", "2666", "0,039"), ("20,4", "2933", "0,055")),
-                                    ("en-US", ("15,6", "2666", "0,039"), ("20.4", "2933", "0.055"))):
+                                    ("en-US", ("15.6", "2666", "0.039"), ("20.4", "2933", "0.055"))):
             with self.subTest(lang=lang), serve_holding(OPTIONS.site, "calculators.wasm") as (url, release), \
                     harness.chromium(lang=lang, page_load="eager") as driver:
                 driver.get(url)
                 values = "return ['rectifier-Edit1', 'rectifier-Edit2', 'fuse-Text1']" \
                     ".map(id => document.getElementById(id).value)"
-                self.assertEqual(driver.execute_script(values), list(before))
+                # The point's written-in texts come with the language's
+                # separator, before the cores.
+                WebDriverWait(driver, 30).until(lambda d: d.execute_script(values) == list(before))
+                self.assertEqual(driver.execute_script(
+                    "return document.getElementById('fuse-Combo2').selectedOptions[0].text"),
+                    "0,04" if lang == "ru" else "0.04")
                 self.assertEqual(driver.execute_script(
                     "return document.getElementById('rectifier-ComboBox3').options[0].text"), "2Д202В")
                 self.assertIsNone(driver.execute_script("return document.documentElement.dataset.ready ?? null"))
-                if lang == "ru":
-                    self.shoot(driver, "start-up-before-the-cores.png")
+                self.shoot(driver, f"start-up-before-the-cores-{lang}.png")
                 # A current and a material chosen with the keyboard, as a
                 # user would, on the written-in lists.
                 driver.execute_script("document.getElementById('rectifier-ComboBox2').focus()")
@@ -147,19 +152,18 @@ class StartUpState(unittest.TestCase):
                 ActionChains(driver).send_keys(Keys.DOWN).perform()
                 self.assertEqual(driver.execute_script(
                     "return ['rectifier-ComboBox2', 'fuse-Combo4'].map(id => document.getElementById(id)"
-                    ".selectedOptions[0].text)"), ["1,1", "Латунь"])
+                    ".selectedOptions[0].text)"), ["1,1" if lang == "ru" else "1.1", "Латунь"])
                 release.set()
                 harness.wait_ready(driver)
                 self.assertEqual(driver.execute_script(values), list(after))
                 self.assertEqual(driver.execute_script(
                     "return ['rectifier-ComboBox2', 'fuse-Combo4'].map(id => document.getElementById(id)"
-                    ".selectedOptions[0].text)"), ["1.1" if lang != "ru" else "1,1", "Латунь"])
+                    ".selectedOptions[0].text)"), ["1,1" if lang == "ru" else "1.1", "Латунь"])
                 # One calculation each, with the choice.
                 self.assertEqual(driver.execute_script(
                     "return [document.getElementById('rectifier').dataset.countRuns,"
                     " document.getElementById('fuse').dataset.calculateRuns]"), ["1", "1"])
-                if lang == "ru":
-                    self.shoot(driver, "start-up-after-the-cores.png")
+                self.shoot(driver, f"start-up-after-the-cores-{lang}.png")
                 self.assertEqual(harness.console_errors(driver), [])
 
 

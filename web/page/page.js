@@ -56,10 +56,24 @@ function startIndex(list, index) {
   return written !== -1 && list.selectedIndex !== written ? list.selectedIndex : index;
 }
 
+// A browser whose language takes the point, before the cores are here: the
+// written-in texts the build made with the point (data-point), in place of
+// those of the page's language. Only texts: the selections stay.
+function takeWrittenTexts(separator) {
+  if (separator !== ".") return;
+  for (const element of document.querySelectorAll(".window [data-point]")) {
+    if (element instanceof HTMLOptionElement) element.text = element.dataset.point;
+    else element.value = element.dataset.point;
+  }
+  performance.mark("point-texts-taken");
+}
+
 // The marks of the written-in state, once the handlers have taken the
 // window over: the entries' "selected" and the fields' "value" attributes,
-// which an empty window never has. The selections and values in force stay.
+// and the point's texts, which an empty window never has. The selections
+// and values in force stay.
 function forgetWrittenState(root) {
+  for (const element of root.querySelectorAll("[data-point]")) delete element.dataset.point;
   for (const list of root.querySelectorAll("select")) {
     const index = list.selectedIndex;
     for (const entry of list.querySelectorAll("option[selected]")) entry.removeAttribute("selected");
@@ -418,6 +432,7 @@ async function start() {
   // the cores compile.
   await nextTask();
   const separator = localeDecimalSeparator();
+  takeWrittenTexts(separator);
   await nextTask();
   let core;
   try {
