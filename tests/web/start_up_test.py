@@ -124,11 +124,16 @@ class StartUpState(unittest.TestCase):
                 self.assertEqual(written["focus"], empty["focus"])
 
     def test_usable_before_the_cores(self):
-        """The cores held at the server: the written-in results show, the
-        lists take choices, and those choices are calculated once the cores
-        come, in Russian; in English the point replaces the comma then."""
-        for lang, before, after in (("ru", ("15,6", "2666", "0,039"), ("20,4", "2933", "0,055")),
-                                    ("en-US", ("15.6", "2666", "0.039"), ("20.4", "2933", "0.055"))):
+        """The cores held at the server: the written-in results show, in
+        English with the point, the lists take choices, and those choices
+        are kept and calculated once the cores come."""
+        # In Russian a current is chosen, whose new list of types starts at
+        # its first; in English a type, which stays chosen at the same
+        # inputs.
+        for lang, before, after, chosen, types in (
+                ("ru", ("15,6", "2666", "0,039"), ("20,4", "2933", "0,055"), "rectifier-ComboBox2", [0, "2Д202В"]),
+                ("en-US", ("15.6", "2666", "0.039"), ("15.6", "2666", "0.055"), "rectifier-ComboBox3",
+                 [1, "2Д202Д"])):
             with self.subTest(lang=lang), serve_holding(OPTIONS.site, "calculators.wasm") as (url, release), \
                     harness.chromium(lang=lang, page_load="eager") as driver:
                 driver.get(url)
@@ -146,19 +151,22 @@ class StartUpState(unittest.TestCase):
                 self.shoot(driver, f"start-up-before-the-cores-{lang}.png")
                 # A current and a material chosen with the keyboard, as a
                 # user would, on the written-in lists.
-                driver.execute_script("document.getElementById('rectifier-ComboBox2').focus()")
+                driver.execute_script("document.getElementById(arguments[0]).focus()", chosen)
                 ActionChains(driver).send_keys(Keys.DOWN).perform()
                 driver.execute_script("document.getElementById('fuse-Combo4').focus()")
                 ActionChains(driver).send_keys(Keys.DOWN).perform()
                 self.assertEqual(driver.execute_script(
-                    "return ['rectifier-ComboBox2', 'fuse-Combo4'].map(id => document.getElementById(id)"
-                    ".selectedOptions[0].text)"), ["1,1" if lang == "ru" else "1.1", "Латунь"])
+                    "return [arguments[0], 'fuse-Combo4'].map(id => document.getElementById(id)"
+                    ".selectedOptions[0].text)", chosen), ["1,1" if lang == "ru" else "2Д202Д", "Латунь"])
                 release.set()
                 harness.wait_ready(driver)
                 self.assertEqual(driver.execute_script(values), list(after))
                 self.assertEqual(driver.execute_script(
                     "return ['rectifier-ComboBox2', 'fuse-Combo4'].map(id => document.getElementById(id)"
-                    ".selectedOptions[0].text)"), ["1,1" if lang == "ru" else "1.1", "Латунь"])
+                    ".selectedOptions[0].text)"), ["1,1" if lang == "ru" else "1", "Латунь"])
+                self.assertEqual(driver.execute_script(
+                    "const l = document.getElementById('rectifier-ComboBox3');"
+                    "return [l.selectedIndex, l.selectedOptions[0].text]"), types)
                 # One calculation each, with the choice.
                 self.assertEqual(driver.execute_script(
                     "return [document.getElementById('rectifier').dataset.countRuns,"

@@ -251,11 +251,18 @@ class TForm1 {
     const core = this.core;
     const voltageIndex = startIndex(this.ComboBox1, core.rectifierDefaults.voltageIndex);
     const currentIndex = startIndex(this.ComboBox2, core.rectifierDefaults.currentIndex);
+    const typeIndex = startIndex(this.ComboBox3, 0);
+    const inputsKept = voltageIndex === core.rectifierDefaults.voltageIndex
+      && currentIndex === core.rectifierDefaults.currentIndex;
     fillEntries(this.ComboBox1, core.rectifierVoltageLadder(this.decimalSeparator));
     fillEntries(this.ComboBox2, core.rectifierCurrentLadder(this.decimalSeparator));
     this.ComboBox1.selectedIndex = voltageIndex;
     this.ComboBox2.selectedIndex = currentIndex;
     this.Count();
+    // A type chosen in the written-in list, at the start-up inputs, is one
+    // of the very entries Count has just made: it stays chosen. After
+    // another input the list is new and starts at its first, as always.
+    if (inputsKept) this.ComboBox3.selectedIndex = typeIndex;
   }
 
   ComboBox1Change(/* sender */) { this.Count(); }
