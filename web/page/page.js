@@ -432,26 +432,49 @@ function compileCores() {
       .then((bytes) => WebAssembly.compile(bytes)));
 }
 
+// The browser's decimal separator, from a worker (separator.js), so that
+// Intl's first use, which loads the language's data, runs beside the page's
+// thread while the cores compile. Where no module worker starts (an older
+// browser), it is taken here.
+function workerDecimalSeparator() {
+  return new Promise((resolve) => {
+    let worker = null;
+    const here = () => {
+      if (worker) worker.terminate();
+      resolve(localeDecimalSeparator());
+    };
+    try {
+      worker = new Worker(new URL("separator.js", import.meta.url), { type: "module" });
+    } catch {
+      here();
+      return;
+    }
+    worker.onmessage = (event) => {
+      worker.terminate();
+      resolve(event.data);
+    };
+    worker.onerror = here;
+  });
+}
+
 async function start() {
+  // The three run side by side: the cores compiling on the browser's
+  // threads, then made ready here; the separator in its worker.
   const compiled = compileCores();
-  const glue = import("./calculators.js");
-  // Intl's first use loads the language's data: a task of its own, while
-  // the cores compile.
-  await nextTask();
-  const separator = localeDecimalSeparator();
+  const cores = import("./calculators.js").then(({ default: createCalculators }) => createCalculators({
+    instantiateWasm(imports, receive) {
+      compiled.then((module) => WebAssembly.instantiate(module, imports)
+        .then((instance) => receive(instance, module)))
+        .catch((error) => { report("rectifier", error); report("fuse", error); });
+      return {};
+    },
+  }));
+  cores.catch(() => {});  // reported below, once awaited
+  const separator = await workerDecimalSeparator();
   takeWrittenTexts(separator);
-  await nextTask();
   let core;
   try {
-    const { default: createCalculators } = await glue;
-    core = await createCalculators({
-      instantiateWasm(imports, receive) {
-        compiled.then((module) => WebAssembly.instantiate(module, imports)
-          .then((instance) => receive(instance, module)))
-          .catch((error) => { report("rectifier", error); report("fuse", error); });
-        return {};
-      },
-    });
+    core = await cores;
   } catch (error) {
     report("rectifier", error);
     report("fuse", error);
@@ -470,7 +493,7 @@ async function start() {
 }
 
 // Under node, where the build imports this file for decimalSeparator and
-// fuseModeView, there is no page to start.
+// fuseModeView, and in separator.js's worker, there is no page to start.
 if (typeof document !== "undefined") {
   start();
 
