@@ -54,10 +54,20 @@ To bit_cast(const From& from) noexcept {
 }
 #endif
 
-// <charconv>, for double.
+// <charconv>, for double. libc++ 18 declares this to_chars in its inner
+// namespace (std::__2 in emscripten), where it is defined here, inline;
+// libc++ 13 has none.
+#if CALC_COMPAT_LIBCXX == 18
+}  // namespace std
+_LIBCPP_BEGIN_NAMESPACE_STD
+#endif
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format format, int precision) {
     return calc_compat::ToChars(first, last, value, format, precision);
 }
+#if CALC_COMPAT_LIBCXX == 18
+_LIBCPP_END_NAMESPACE_STD
+namespace std {
+#endif
 inline from_chars_result from_chars(const char* first, const char* last, double& value,
                                     chars_format format = chars_format::general) {
     return calc_compat::FromChars(first, last, value, format);
