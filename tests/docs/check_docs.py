@@ -197,7 +197,7 @@ class Tree:
     def _read_cmake(self):
         call = re.compile(r"\b(add_executable|add_library|add_custom_target|add_test|calc_add_\w+)\s*\(\s*(?:NAME\s+)?([^\s)]+)", re.I)
         loop = re.compile(r"\bforeach\s*\(\s*(\w+)\s+(?:IN\s+ITEMS\s+)?([^)]*)\)", re.I)
-        labels = re.compile(r"\bLABELS\s+\"?([\w;]+)")
+        labels = re.compile(r"\bLABELS\s+\"?([\w;${}]+)")
         single_set = re.compile(r"\bset\s*\(\s*(\w+)\s+([^\s)\"]+)\s*\)", re.I)
         function = re.compile(r"\b(?:function|macro)\s*\(\s*(\w+)", re.I)
         # The commands the CMake files call, CMake's own among them
@@ -234,7 +234,9 @@ class Tree:
                         if kind in ("calc_add_gtest", "calc_add_qtest"):
                             self.tests.add(expanded)
             for found in labels.finditer(text):
-                self.labels.update(found.group(1).split(";"))
+                items = {variable: values for start, variable, values in definitions if start < found.start()}
+                for label in found.group(1).split(";"):
+                    self.labels.update(n for n in expand(label, items) if "${" not in n)
             self.functions.update(found.group(1) for found in function.finditer(text))
             self.functions.update(found.group(1).lower() for found in command.finditer(text))
 
