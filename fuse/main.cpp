@@ -11,7 +11,7 @@
 int main(int argc, char* argv[]) {
     // What --help says besides the options.
     const common::ProgramDescription program{
-        QStringLiteral("Предохранитель"),
+        QStringLiteral("Предохранитель"), QStringLiteral(CALC_COMMAND_NAME),
         QStringLiteral(
             "Расчёт плавкой вставки из медной, латунной, алюминиевой или железной\n"
             "проволоки: диаметр проволоки, которая расплавится при выбранном в окне токе,\n"
@@ -20,6 +20,9 @@ int main(int argc, char* argv[]) {
     // program here, before any window.
     const common::Start start = common::StartApplication(argc, argv, program);
     if (!start.application()) return start.exitCode();
+    // The command's name, also the class of the X11 window (WM_CLASS), which
+    // menu entries match with StartupWMClass; Qt takes it from here.
+    QApplication::setApplicationName(program.command);
     // The task-bar text and the caption of the error box.
     QApplication::setApplicationDisplayName(QStringLiteral("Предохранитель"));
     // Lets Wayland docks match the window to its installed menu entry.

@@ -11,7 +11,7 @@
 int main(int argc, char* argv[]) {
     // What --help says besides the options.
     const common::ProgramDescription program{
-        QStringLiteral("Выпрямитель"),
+        QStringLiteral("Выпрямитель"), QStringLiteral(CALC_COMMAND_NAME),
         QStringLiteral(
             "Расчёт мостового выпрямителя со сглаживающим конденсатором. По напряжению\n"
             "и току нагрузки, выбранным в окне, программа находит переменное напряжение\n"
@@ -21,6 +21,9 @@ int main(int argc, char* argv[]) {
     // program here, before any window.
     const common::Start start = common::StartApplication(argc, argv, program);
     if (!start.application()) return start.exitCode();
+    // The command's name, also the class of the X11 window (WM_CLASS), which
+    // menu entries match with StartupWMClass; Qt takes it from here.
+    QApplication::setApplicationName(program.command);
     // The taskbar text and the caption of error boxes.
     QApplication::setApplicationDisplayName(QStringLiteral("Расчёт выпрямителя"));
     // Lets Wayland docks match the window to its installed menu entry.

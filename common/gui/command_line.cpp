@@ -67,7 +67,9 @@ QString DescribeRefusal(const QStringList& arguments, const QString& parserError
 
 void Print(std::FILE* stream, const QString& text) {
     const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    // Through the formatted call, which the fortified C library checks at
+    // run time (__fprintf_chk); the texts hold no NUL.
+    std::fprintf(stream, "%s", bytes.constData());
     std::fflush(stream);
 }
 
@@ -169,13 +171,16 @@ CommandLineRequest ReadCommandLine(const QStringList& arguments) {
     return request;
 }
 
+// The usage shows the command to type; the name the program is known by
+// heads its description.
 QString UsageText(const ProgramDescription& program) {
-    const QString& name = program.name;
-    return QStringLiteral("Использование: ") + name +
+    const QString& command = program.command;
+    return QStringLiteral("Использование: ") + command +
            QStringLiteral(
                " [-platform ПЛАТФОРМА] [-display ДИСПЛЕЙ]\n"
                "           или ") +
-           name + QStringLiteral(" --help | --version\n\n") + program.purpose +
+           command + QStringLiteral(" --help | --version\n\n") + program.name +
+           QStringLiteral("\n") + program.purpose +
            QStringLiteral(
                "\n\n"
                "Параметры (с одним или двумя дефисами):\n"
@@ -191,16 +196,18 @@ QString VersionText(const ProgramDescription& program) {
     return program.name + u' ' + QStringLiteral(CALC_PROJECT_VERSION) + u'\n';
 }
 
+// Messages on standard error begin with the command, as a terminal user
+// typed it.
 QString RefusalText(const ProgramDescription& program, const QString& error) {
-    return program.name + QStringLiteral(": ") + error + u'\n' +
+    return program.command + QStringLiteral(": ") + error + u'\n' +
            QStringLiteral("Справка о параметрах: ") +
-           Quoted(program.name + QStringLiteral(" --help")) + u'\n';
+           Quoted(program.command + QStringLiteral(" --help")) + u'\n';
 }
 
 QString NoDisplayText(const ProgramDescription& program) {
-    return program.name +
+    return program.command +
            QStringLiteral(": не найден графический дисплей (X11 или Wayland) для окна.\n") +
-           program.name +
+           program.command +
            QStringLiteral(": no graphical display (X11 or Wayland) was found for the window.\n");
 }
 
@@ -228,7 +235,7 @@ Start StartApplication(int argc, char* argv[], const ProgramDescription& program
     }
 
     auto qtArguments = std::make_unique<Start::QtArguments>();
-    qtArguments->strings.push_back(argc > 0 ? QByteArray(argv[0]) : program.name.toLocal8Bit());
+    qtArguments->strings.push_back(argc > 0 ? QByteArray(argv[0]) : program.command.toLocal8Bit());
     for (const QString& option : request.qtOptions) {
         qtArguments->strings.push_back(option.toLocal8Bit());
     }

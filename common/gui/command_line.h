@@ -16,7 +16,8 @@ namespace common {
 
 // What the usage and the messages say about the program.
 struct ProgramDescription {
-    QString name;     // the installed file name, "Выпрямитель"
+    QString name;     // the program's name as a person reads it, "Выпрямитель"
+    QString command;  // the installed file name: "rectifier" on Linux, "Выпрямитель" on Windows
     QString purpose;  // what the program computes: lines of at most 78 columns
 };
 

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-#if CALC_WITH_FONTCONFIG
+#if CALC_WITH_FONTCONFIG && !CALC_SYSTEM_FONT_AND_TRANSLATION
 #include <fontconfig/fontconfig.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,7 +19,7 @@
 namespace common {
 namespace {
 
-#if CALC_WITH_FONTCONFIG
+#if CALC_WITH_FONTCONFIG && !CALC_SYSTEM_FONT_AND_TRANSLATION
 // The font file's header and table directory: the number of tables, and for
 // each its tag, checksum, place and length. Two files of one size with the
 // same directory hold the same tables with the same checksums: the same font.
@@ -73,6 +73,14 @@ bool SystemFontIsTheCarriedOne(QByteArrayView carried) {
 }  // namespace
 
 bool InstallWindowFont() {
+#if CALC_SYSTEM_FONT_AND_TRANSLATION
+    // Built for a system that installs the font with the programs (the
+    // Debian package depends on it): the system's copy is drawn, and a
+    // fix to it reaches the windows.
+    if (!QFontDatabase::families().contains(QString::fromLatin1(kWindowFontFamily))) return false;
+    QApplication::setFont(QFont(QString::fromLatin1(kWindowFontFamily), kWindowFontPointSize));
+    return true;
+#else
     // The font is stored uncompressed in the resources, so its bytes can be
     // handed to the font database where they lie in the program's image.
     // Registered by its resource path instead, the file would be copied
@@ -101,6 +109,7 @@ bool InstallWindowFont() {
         return false;
     QApplication::setFont(QFont(QString::fromLatin1(kWindowFontFamily), kWindowFontPointSize));
     return true;
+#endif
 }
 
 }  // namespace common

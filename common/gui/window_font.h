@@ -8,6 +8,9 @@
 // that name are all copies of the carried file (Linux, through fontconfig),
 // the system's copy is drawn and the carried one is not registered, which
 // would have fontconfig read its character set from the whole file.
+// Built for a system that installs the font beside the programs
+// (CALC_SYSTEM_FONT_AND_TRANSLATION, the Debian package), the programs carry
+// no copy and draw the system's.
 
 namespace common {
 
@@ -20,7 +23,8 @@ inline constexpr const char* kWindowFontResource = ":/common/fonts/LiberationSan
 // Registers the carried font and makes it the application's font, so that
 // what the windows open (the lists' drop-downs, context menus, error boxes)
 // is written in it as well. Call once after the QApplication exists and
-// before any window is created; false when the font could not be registered.
+// before any window is created; false when the font could not be registered
+// (or, drawn from the system, is not installed).
 bool InstallWindowFont();
 
 }  // namespace common

@@ -4,6 +4,7 @@
 #include "common/gui/window_style.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 #include <QtGlobal>
 
@@ -53,7 +54,14 @@ void SetUpWindows() {
     QApplication::setStyle(NewWindowStyle());
     if (!InstallWindowFont()) qWarning("The carried window font could not be registered.");
     auto* russian = new QTranslator(qApp);  // lives as long as the application
-    if (russian->load(QString::fromLatin1(kQtRussianResource)))
+#if CALC_SYSTEM_FONT_AND_TRANSLATION
+    // The system's translation, where Qt's own are installed
+    // (qt6-translations-l10n on Debian).
+    const bool loaded = russian->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+#else
+    const bool loaded = russian->load(QString::fromLatin1(kQtRussianResource));
+#endif
+    if (loaded)
         QCoreApplication::installTranslator(russian);
     else
         qWarning("Qt's Russian translation could not be loaded.");

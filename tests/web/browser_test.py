@@ -15,6 +15,7 @@ import argparse
 import functools
 import json
 import pathlib
+import re
 import sys
 import time
 import unittest
@@ -593,8 +594,13 @@ class OfflineTest(Page):
         self.assertIn("script-src 'self' 'wasm-unsafe-eval';", policy)
         self.assertIn("style-src 'self';", policy)
         self.assertIn("default-src 'none'", policy)
-        # Nothing inline: no script or style in the page itself.
-        self.assertEqual(self.js("return document.querySelectorAll('script:not([src]), style, [style]').length"), 0)
+        # Nothing inline: no script or style in the page itself, and no style
+        # attribute in the page as served. (A window's size set through the
+        # CSSOM once the page runs, as the fitting script does where the text
+        # outgrows the window, is no inline style to the policy.)
+        self.assertEqual(self.js("return document.querySelectorAll('script:not([src]), style').length"), 0)
+        served = (OPTIONS.site / "index.html").read_text(encoding="utf-8")
+        self.assertIsNone(re.search(r"<[^>]*\sstyle\s*=", served))
 
 
 class PhoneTest(Page):
@@ -650,12 +656,20 @@ class PhoneTest(Page):
     def test_desktop_size(self):
         self.browser.clear_emulation()
         self.load()
-        size = self.js("const r = arguments[0].getBoundingClientRect(); return [r.width, r.height]",
-                       self.el("rectifier", "Form1"))
-        self.assertEqual(size, [298, 178])
-        size = self.js("const r = arguments[0].getBoundingClientRect(); return [r.width, r.height]",
-                       self.el("fuse", "Form1"))
-        self.assertEqual(size, [234, 179])  # the .ui's 170, its lists spread for touch
+        # WebKitGTK's own list boxes ask for more room than the .ui gives
+        # them (their arrow and padding), so the fitting script enlarges its
+        # windows as a whole, the .ui's proportions kept; in the other
+        # engines everything fits at the .ui's pixels. The fuse window is
+        # the .ui's 170 high, its lists spread for touch.
+        for window, ui_size in (("rectifier", [298, 178]), ("fuse", [234, 179])):
+            form = self.el(window, "Form1")
+            size = self.js("const r = arguments[0].getBoundingClientRect(); return [r.width, r.height]", form)
+            fit = self.js("return parseFloat(getComputedStyle(arguments[0]).getPropertyValue('--fit')) || 1", form)
+            if OPTIONS.engine == "webkit":
+                self.assertLess(fit, 1.25, window)
+            else:
+                self.assertEqual(fit, 1, window)
+            self.assertEqual([round(v / fit, 1) for v in size], ui_size, window)
         self.assert_controls_take_clicks()
         self.shoot("rectifier-web.png", self.find("#rectifier"))
         self.shoot("fuse-web.png", self.find("#fuse"))

@@ -19,6 +19,12 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
 CHROMEDRIVER = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+# Chromium's flags for every run here, the benchmark's Lighthouse included:
+# headless, and quiet (no first-run page, no background traffic). Its
+# sandbox cannot run as root; as any other user it stays on.
+HEADLESS_FLAGS = ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                  "--disable-component-update", "--disable-sync", "--disable-default-apps",
+                  *(("--no-sandbox",) if os.geteuid() == 0 else ()))
 
 
 def _load_serve_site():
@@ -63,24 +69,22 @@ def serve(site):
 
 
 def chromium_flags():
-    """Headless and quiet: no first-run pages, no traffic of its own."""
-    flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-             "--disable-component-update", "--disable-sync", "--disable-default-apps"]
-    # Chromium's sandbox cannot run as root; as any other user it stays on.
-    if os.geteuid() == 0:
-        flags.append("--no-sandbox")
-    return flags
+    """HEADLESS_FLAGS as a list, for a caller that adds its own."""
+    return list(HEADLESS_FLAGS)
 
 
 @contextlib.contextmanager
-def chromium(lang="ru", width=1000, height=700, prefs=None):
+def chromium(lang="ru", width=1000, height=700, prefs=None, page_load="normal"):
     """Headless Chromium on a new, empty profile in the language given,
     whose console messages the caller reads with console_errors(); prefs
-    adds to its preferences (a default or minimum font size)."""
+    adds to its preferences (a default or minimum font size). page_load
+    "eager" has a navigation return once the document is parsed, not when
+    every file has come."""
     profile = tempfile.mkdtemp(prefix="calc-web-profile-")
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
-    for argument in (*chromium_flags(), f"--user-data-dir={profile}", f"--lang={lang}",
+    options.page_load_strategy = page_load
+    for argument in (*HEADLESS_FLAGS, f"--user-data-dir={profile}", f"--lang={lang}",
                      f"--window-size={width},{height}"):
         options.add_argument(argument)
     options.add_experimental_option("prefs", {"intl.accept_languages": lang, **(prefs or {})})

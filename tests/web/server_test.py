@@ -20,6 +20,7 @@ import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import harness  # noqa: E402
+import site_module  # noqa: E402
 
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
@@ -112,19 +113,15 @@ def build_b(site_a, place):
     document as build B. Its module is A's, its reference to the .wasm
     brought back to the name the build renames."""
     top = place / "top"
-    for name in ("tools/web/build-site", "tools/pictures/draw-pictures", "rectifier/form1.ui", "fuse/form1.ui",
-                 "web/server/nginx.conf"):
+    for name in ("tools/web/build-site", "tools/web/start-up-state.mjs", "tools/pictures/draw-pictures",
+                 "rectifier/form1.ui", "fuse/form1.ui", "web/server/nginx.conf"):
         (top / name).parent.mkdir(parents=True, exist_ok=True)
         shutil.copy(OPTIONS.top / name, top / name)
     shutil.copytree(OPTIONS.top / "web/page", top / "web/page")
     with (top / "web/page/page.js").open("a", encoding="utf-8") as script:
-        script.write('\ndocument.documentElement.dataset.build = "B";\n')
-    core = place / "core"
-    core.mkdir()
-    wasm = next(site_a.glob("calculators.*.wasm"))
-    glue = next(site_a.glob("calculators.*.js")).read_text(encoding="utf-8")
-    (core / "calculators.js").write_text(glue.replace(wasm.name, "calculators.wasm"), encoding="utf-8")
-    shutil.copy(wasm, core / "calculators.wasm")
+        # (Guarded: the build imports page.js under node, where there is no page.)
+        script.write('\nif (typeof document !== "undefined") document.documentElement.dataset.build = "B";\n')
+    core = site_module.unhashed_module(site_a, place / "core")
     site = place / "site"
     subprocess.run([sys.executable, str(top / "tools/web/build-site"), str(top), str(core), str(site)],
                    check=True, capture_output=True)

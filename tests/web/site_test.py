@@ -23,9 +23,12 @@ import unittest
 import xml.etree.ElementTree as ET
 import zlib
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import site_module  # noqa: E402
+
 OPTIONS = argparse.Namespace(top=None, site=None)
-SOURCES = ["tools/web/build-site", "tools/pictures/draw-pictures", "rectifier/form1.ui", "fuse/form1.ui",
-           "web/server/nginx.conf"]
+SOURCES = ["tools/web/build-site", "tools/web/start-up-state.mjs", "tools/pictures/draw-pictures",
+           "rectifier/form1.ui", "fuse/form1.ui", "web/server/nginx.conf"]
 
 
 def build(top, site, core):
@@ -73,11 +76,9 @@ class FollowsTheDescriptions(unittest.TestCase):
             (self.top / name).parent.mkdir(parents=True, exist_ok=True)
             shutil.copy(OPTIONS.top / name, self.top / name)
         shutil.copytree(OPTIONS.top / "web/page", self.top / "web/page")
-        # The module's bytes are only copied; any will do here.
-        self.core = self.dir / "core"
-        self.core.mkdir()
-        for name in ("calculators.js", "calculators.wasm"):
-            (self.core / name).write_bytes(b"")
+        # The built site's module: the generator runs it for the windows'
+        # start-up state.
+        self.core = site_module.unhashed_module(OPTIONS.site, self.dir / "core")
         self.ui = self.top / "fuse/form1.ui"
 
     def tearDown(self):

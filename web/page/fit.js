@@ -1,5 +1,5 @@
 // The windows grow to hold their text. Their layout is the .ui's, in window
-// pixels (--u, page.css) that follow the size of the windows' text, so the
+// pixels (--u, in the page's style sheet) that follow the size of the windows' text, so the
 // browser's default font size scales a window whole. Two of the user's own
 // settings enlarge the text alone: a minimum font size, which the browser
 // applies to the text but not to the lengths in its em, and the text spacing

@@ -2,21 +2,22 @@
 // (calculators.js with calculators.wasm): the lists, the results and the
 // number texts; this file only fills lists, sets selections, enables and
 // disables, and writes texts, in the order the desktop windows do. The
-// controls themselves are made at build time from the windows' .ui files.
+// controls themselves are made at build time from the windows' .ui files,
+// and so is their start-up state: tools/web/build-site runs the cores under
+// node and writes the lists, selections and results the handlers below give
+// for the page's own language (tools/web/start-up-state.mjs), so that the
+// windows show their results at the first paint. Once the cores are here the
+// handlers run as they would on empty windows, taking the written entries in
+// place and keeping any choice the user made meanwhile.
 
-// The decimal separator of the browser's language, as the desktop takes the
-// locale's: the decimal part of a number written the language's way.
-// A language tag the browser's Intl does not know gives its default
-// language's.
+// The decimal separator of a language (separator.js, which the worker that
+// takes it runs as well); the build takes it from here.
+import { decimalSeparator } from "./separator.js";
+
+export { decimalSeparator };
+
 function localeDecimalSeparator() {
-  let format;
-  try {
-    format = new Intl.NumberFormat(navigator.language);
-  } catch {
-    format = new Intl.NumberFormat();
-  }
-  const decimal = format.formatToParts(1.5).find((part) => part.type === "decimal");
-  return decimal ? decimal.value : ".";
+  return decimalSeparator(navigator.language);
 }
 
 function control(window, name) {
@@ -25,11 +26,56 @@ function control(window, name) {
   return element;
 }
 
-// Appends the texts at the end of the list, in order.
-function appendEntries(list, texts) {
-  const entries = document.createDocumentFragment();
-  for (const text of texts) entries.append(new Option(text));
-  list.append(entries);
+// Makes the texts the list's entries, as filling an empty list does. The
+// entries the build wrote in are taken as they stand where their text is
+// already right (the page's own language), rewritten in place where not;
+// an empty list gets them in one append.
+function fillEntries(list, texts) {
+  if (list.options.length === 0) {
+    const entries = document.createDocumentFragment();
+    for (const text of texts) entries.append(new Option(text));
+    list.append(entries);
+  } else {
+    replaceEntries(list, texts);
+  }
+}
+
+// The entry a list is to start on: `index`, the start-up selection, unless
+// the user chose another in the written-in list before the cores were here;
+// that choice is kept and is what the first calculation takes.
+function startIndex(list, index) {
+  const written = Array.prototype.findIndex.call(list.options, (entry) => entry.defaultSelected);
+  return written !== -1 && list.selectedIndex !== written ? list.selectedIndex : index;
+}
+
+// A browser whose language takes the point, before the cores are here: the
+// written-in texts the build made with the point (data-point), in place of
+// those of the page's language. Only texts: the selections stay.
+function takeWrittenTexts(separator) {
+  if (separator !== ".") return;
+  for (const element of document.querySelectorAll(".window [data-point]")) {
+    if (element instanceof HTMLOptionElement) element.text = element.dataset.point;
+    else element.value = element.dataset.point;
+  }
+  performance.mark("point-texts-taken");
+}
+
+// The marks of the written-in state, once the handlers have taken the
+// window over: the entries' "selected" and the fields' "value" attributes,
+// and the point's texts, which an empty window never has. The selections
+// and values in force stay.
+function forgetWrittenState(root) {
+  for (const element of root.querySelectorAll("[data-point]")) delete element.dataset.point;
+  for (const list of root.querySelectorAll("select")) {
+    const index = list.selectedIndex;
+    for (const entry of list.querySelectorAll("option[selected]")) entry.removeAttribute("selected");
+    list.selectedIndex = index;
+  }
+  for (const field of root.querySelectorAll("input[value]")) {
+    const value = field.value;
+    field.removeAttribute("value");
+    field.value = value;
+  }
 }
 
 // Rewrites the entries in place: the selection stays on the same index.
@@ -141,13 +187,13 @@ function guard(window, handler) {
 
 // Выпрямитель: Form1 of TForm1.
 class TForm1 {
-  constructor(core) {
+  constructor(core, separator) {
     this.core = core;
     for (const name of ["ComboBox1", "ComboBox2", "ComboBox3", "Edit1", "Edit2", "copy"]) {
       this[name] = control("rectifier", name);
     }
     this.section = control("rectifier", "message").parentElement;
-    this.decimalSeparator = localeDecimalSeparator();
+    this.decimalSeparator = separator;
     this.activated = false;
     this.countRuns = 0;
     this.copying = false;
@@ -195,11 +241,20 @@ class TForm1 {
 
   FormActivate(/* sender */) {
     const core = this.core;
-    appendEntries(this.ComboBox1, core.rectifierVoltageLadder(this.decimalSeparator));
-    appendEntries(this.ComboBox2, core.rectifierCurrentLadder(this.decimalSeparator));
-    this.ComboBox1.selectedIndex = core.rectifierDefaults.voltageIndex;
-    this.ComboBox2.selectedIndex = core.rectifierDefaults.currentIndex;
+    const voltageIndex = startIndex(this.ComboBox1, core.rectifierDefaults.voltageIndex);
+    const currentIndex = startIndex(this.ComboBox2, core.rectifierDefaults.currentIndex);
+    const typeIndex = startIndex(this.ComboBox3, 0);
+    const inputsKept = voltageIndex === core.rectifierDefaults.voltageIndex
+      && currentIndex === core.rectifierDefaults.currentIndex;
+    fillEntries(this.ComboBox1, core.rectifierVoltageLadder(this.decimalSeparator));
+    fillEntries(this.ComboBox2, core.rectifierCurrentLadder(this.decimalSeparator));
+    this.ComboBox1.selectedIndex = voltageIndex;
+    this.ComboBox2.selectedIndex = currentIndex;
     this.Count();
+    // A type chosen in the written-in list, at the start-up inputs, is one
+    // of the very entries Count has just made: it stays chosen. After
+    // another input the list is new and starts at its first, as always.
+    if (inputsKept) this.ComboBox3.selectedIndex = typeIndex;
   }
 
   ComboBox1Change(/* sender */) { this.Count(); }
@@ -255,9 +310,21 @@ class TForm1 {
   }
 }
 
+// What the fuse's mode does to the window, by control name: the input of the
+// quantity being computed is disabled with its label, and that label's
+// caption and unit become the result's. The build writes the start-up
+// mode's view into the page from here too.
+export function fuseModeView(core, mode) {
+  return mode === core.fuseModeDiameter
+    ? { enabled: "Combo3", enabledLabel: "Label4", disabled: "Combo2", disabledLabel: "Label2",
+      caption: "Label2", unit: "Label5" }
+    : { enabled: "Combo2", enabledLabel: "Label2", disabled: "Combo3", disabledLabel: "Label4",
+      caption: "Label4", unit: "Label6" };
+}
+
 // Предохранитель: Form1.
 class Form1 {
-  constructor(core) {
+  constructor(core, separator) {
     this.core = core;
     for (const name of ["Combo1", "Combo2", "Combo3", "Combo4", "Label2", "Label4", "Label5", "Label6", "Label7",
       "Label8", "Text1"]) {
@@ -266,7 +333,7 @@ class Form1 {
     this.section = control("fuse", "message").parentElement;
     // Read once: the lists are written with it, so the window keeps reading
     // them with it for its whole life, whatever the language does later.
-    this.DecimalSeparator = localeDecimalSeparator();
+    this.DecimalSeparator = separator;
     this.FormReady = 0;
     this.calculateRuns = 0;
     // The result's caption changes with the mode; a screen reader says so.
@@ -289,38 +356,32 @@ class Form1 {
   Form_Load() {
     const core = this.core;
     this.FormReady = 0;
-    appendEntries(this.Combo1, core.fuseModes);
-    appendEntries(this.Combo2, core.fuseDiameterList(this.DecimalSeparator));
-    appendEntries(this.Combo3, core.fuseCurrentList(this.DecimalSeparator));
-    appendEntries(this.Combo4, core.fuseMaterials);
     const defaults = core.fuseDefaults;
+    const starts = [[this.Combo1, defaults.modeIndex], [this.Combo2, defaults.diameterIndex],
+      [this.Combo3, defaults.currentIndex], [this.Combo4, defaults.materialIndex]]
+      .map(([list, index]) => startIndex(list, index));
+    fillEntries(this.Combo1, core.fuseModes);
+    fillEntries(this.Combo2, core.fuseDiameterList(this.DecimalSeparator));
+    fillEntries(this.Combo3, core.fuseCurrentList(this.DecimalSeparator));
+    fillEntries(this.Combo4, core.fuseMaterials);
     // With FormReady still 0 only Combo1_Click's mode switch has an effect.
-    this.select(this.Combo1, defaults.modeIndex, this.Combo1_Click);
-    this.select(this.Combo2, defaults.diameterIndex, this.Combo2_Click);
-    this.select(this.Combo3, defaults.currentIndex, this.Combo3_Click);
-    this.select(this.Combo4, defaults.materialIndex, this.Combo4_Click);
+    this.select(this.Combo1, starts[0], this.Combo1_Click);
+    this.select(this.Combo2, starts[1], this.Combo2_Click);
+    this.select(this.Combo3, starts[2], this.Combo3_Click);
+    this.select(this.Combo4, starts[3], this.Combo4_Click);
     this.FormReady = 1;
     this.Combo1_Click();
   }
 
-  // The mode switch: the input of the quantity being computed is disabled
-  // with its label, and that label's caption and unit become the result's.
+  // The mode switch (fuseModeView).
   Combo1_Click() {
-    if (selectedText(this.Combo1) === this.core.fuseModeDiameter) {
-      this.Combo3.disabled = false;
-      setLabelEnabled(this.Label4, true);
-      this.Combo2.disabled = true;
-      setLabelEnabled(this.Label2, false);
-      this.Label8.textContent = this.Label2.textContent;
-      this.Label7.textContent = this.Label5.textContent;
-    } else {
-      this.Combo3.disabled = true;
-      setLabelEnabled(this.Label4, false);
-      this.Combo2.disabled = false;
-      setLabelEnabled(this.Label2, true);
-      this.Label8.textContent = this.Label4.textContent;
-      this.Label7.textContent = this.Label6.textContent;
-    }
+    const view = fuseModeView(this.core, selectedText(this.Combo1));
+    this[view.enabled].disabled = false;
+    setLabelEnabled(this[view.enabledLabel], true);
+    this[view.disabled].disabled = true;
+    setLabelEnabled(this[view.disabledLabel], false);
+    this.Label8.textContent = this[view.caption].textContent;
+    this.Label7.textContent = this[view.unit].textContent;
     if (this.FormReady === 1) this.Calculate();
   }
 
@@ -340,28 +401,97 @@ class Form1 {
   }
 }
 
+// The next task: lets the browser paint and take input between the steps
+// of start-up, so that none of them holds the page for long.
+function nextTask() {
+  if (globalThis.scheduler && typeof scheduler.yield === "function") return scheduler.yield();
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    channel.port2.postMessage(null);
+  });
+}
+
+// The cores' compilation starts at once, from the .wasm that the page's
+// <link rel=preload> is already fetching, so that it runs on the browser's
+// compiling threads while the glue loads and Intl takes in the language.
+function compileCores() {
+  const url = new URL("calculators.wasm", import.meta.url);
+  const response = fetch(url, { credentials: "same-origin" });
+  return WebAssembly.compileStreaming(response)
+    // A server that sends another type than application/wasm: the bytes.
+    .catch(() => fetch(url, { credentials: "same-origin" }).then((r) => r.arrayBuffer())
+      .then((bytes) => WebAssembly.compile(bytes)));
+}
+
+// The browser's decimal separator, from a worker (separator.js), so that
+// Intl's first use, which loads the language's data, runs beside the page's
+// thread while the cores compile. Where no module worker starts (an older
+// browser), it is taken here.
+function workerDecimalSeparator() {
+  return new Promise((resolve) => {
+    let worker = null;
+    const here = () => {
+      if (worker) worker.terminate();
+      resolve(localeDecimalSeparator());
+    };
+    try {
+      worker = new Worker(new URL("separator.js", import.meta.url), { type: "module" });
+    } catch {
+      here();
+      return;
+    }
+    worker.onmessage = (event) => {
+      worker.terminate();
+      resolve(event.data);
+    };
+    worker.onerror = here;
+  });
+}
+
 async function start() {
+  // The three run side by side: the cores compiling on the browser's
+  // threads, then made ready here; the separator in its worker.
+  const compiled = compileCores();
+  const cores = import("./calculators.js").then(({ default: createCalculators }) => createCalculators({
+    instantiateWasm(imports, receive) {
+      compiled.then((module) => WebAssembly.instantiate(module, imports)
+        .then((instance) => receive(instance, module)))
+        .catch((error) => { report("rectifier", error); report("fuse", error); });
+      return {};
+    },
+  }));
+  cores.catch(() => {});  // reported below, once awaited
+  const separator = await workerDecimalSeparator();
+  takeWrittenTexts(separator);
   let core;
   try {
-    const { default: createCalculators } = await import("./calculators.js");
-    core = await createCalculators();
+    core = await cores;
   } catch (error) {
     report("rectifier", error);
     report("fuse", error);
     return;
   }
   // The fuse window computes while it is made, before it is shown; the
-  // rectifier window when it is first shown.
-  new Form1(core);
-  new TForm1(core).show();
+  // rectifier window when it is first shown. Each in a task of its own.
+  await nextTask();
+  new Form1(core, separator);
+  forgetWrittenState(control("fuse", "Form1"));
+  await nextTask();
+  new TForm1(core, separator).show();
+  forgetWrittenState(control("rectifier", "Form1"));
   performance.mark("calculators-ready");
   document.documentElement.dataset.ready = "true";
 }
 
-start();
+// Under node, where the build imports this file for decimalSeparator and
+// fuseModeView, there is no page to start.
+if (typeof document !== "undefined") {
+  start();
 
-// Offline after the first visit. Where there is no worker (an address on
-// file: or a browser without them) the page still works online.
-if ("serviceWorker" in navigator) {
-  navigator.serviceWorker.register("sw.js").catch(() => {});
+  // Offline after the first visit. Where there is no worker (an address on
+  // file: or a browser without them) the page still works online.
+  if ("serviceWorker" in navigator) {
+    navigator.serviceWorker.register("sw.js").catch(() => {});
+  }
 }

@@ -9,7 +9,7 @@ Q_DECLARE_METATYPE(CommandLineRequest::Action)
 
 namespace {
 
-const common::ProgramDescription kProgram{QStringLiteral("Выпрямитель"),
+const common::ProgramDescription kProgram{QStringLiteral("Выпрямитель"), QStringLiteral("rectifier"),
                                           QStringLiteral("Первая строка.\nВторая строка.")};
 
 }  // namespace
@@ -120,8 +120,10 @@ void CommandLineTest::refusesEveryOtherArgumentByItsName() {
 
 void CommandLineTest::usageNamesTheProgramItsPurposeAndEveryOption() {
     const QString usage = common::UsageText(kProgram);
-    QVERIFY(usage.startsWith(QStringLiteral("Использование: Выпрямитель ")));
-    QVERIFY(usage.contains(QStringLiteral("\n\nПервая строка.\nВторая строка.\n\n")));
+    // The command to type, then the name the program is known by.
+    QVERIFY(usage.startsWith(QStringLiteral("Использование: rectifier [")));
+    QVERIFY(usage.contains(QStringLiteral("\n           или rectifier --help | --version\n")));
+    QVERIFY(usage.contains(QStringLiteral("\n\nВыпрямитель\nПервая строка.\nВторая строка.\n\n")));
     for (const char* option : {"-h, --help", "-v, --version", "-platform ПЛАТФОРМА",
                                "-display ДИСПЛЕЙ"}) {
         QVERIFY2(usage.contains(QStringLiteral("\n  ") + QString::fromUtf8(option)), option);
@@ -137,15 +139,15 @@ void CommandLineTest::versionIsTheNameAndTheProjectVersion() {
 
 void CommandLineTest::refusalIsOneLineAndAPointerToTheUsage() {
     QCOMPARE(common::RefusalText(kProgram, QStringLiteral("неизвестный параметр «-x»")),
-             QStringLiteral("Выпрямитель: неизвестный параметр «-x»\n"
-                            "Справка о параметрах: «Выпрямитель --help»\n"));
+             QStringLiteral("rectifier: неизвестный параметр «-x»\n"
+                            "Справка о параметрах: «rectifier --help»\n"));
 }
 
 void CommandLineTest::noDisplayIsSaidInRussianAndEnglish() {
     const QStringList lines = common::NoDisplayText(kProgram).split(u'\n');
     QCOMPARE(lines.size(), 3);  // two lines, each ended
-    QVERIFY(lines[0].startsWith(QStringLiteral("Выпрямитель: не найден графический дисплей")));
-    QVERIFY(lines[1].startsWith(QStringLiteral("Выпрямитель: no graphical display")));
+    QVERIFY(lines[0].startsWith(QStringLiteral("rectifier: не найден графический дисплей")));
+    QVERIFY(lines[1].startsWith(QStringLiteral("rectifier: no graphical display")));
     QVERIFY(lines[2].isEmpty());
 }
 
