@@ -1,7 +1,9 @@
-# WebAssembly with Debian's emscripten (3.1.6, package emscripten), the tests
-# run under node. Built on emscripten's own toolchain file, with:
-# - web/core/compat/libcxx13.h force-included into every C++ file: the C++20
-#   library pieces its libc++ 13 lacks, for this build alone;
+# WebAssembly with Debian's emscripten (package emscripten: 3.1.6 on Debian
+# 12, 3.1.69 on 13), the tests run under node. Built on emscripten's own
+# toolchain file, with:
+# - web/core/compat/libcxx.h force-included into every C++ file: the C++20
+#   library pieces its libc++ (13 on Debian 12, 18 on 13) lacks, for this
+#   build alone;
 # - WebAssembly exceptions, without which emscripten compiles every catch
 #   away and a text that does not parse could never be reported;
 # - memory that grows, for the tests' tables;
@@ -25,7 +27,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR "${CALC_NODE}" --no-experimental-fetch)
 set(CMAKE_CXX_LINKER_LAUNCHER env "NODE_PATH=/usr/share/nodejs")
 set(CMAKE_C_LINKER_LAUNCHER env "NODE_PATH=/usr/share/nodejs")
 
-get_filename_component(calc_compat_header "${CMAKE_CURRENT_LIST_DIR}/../../web/core/compat/libcxx13.h" ABSOLUTE)
+get_filename_component(calc_compat_header "${CMAKE_CURRENT_LIST_DIR}/../../web/core/compat/libcxx.h" ABSOLUTE)
 set(CMAKE_CXX_FLAGS_INIT "-include \"${calc_compat_header}\" -fwasm-exceptions")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1")
 

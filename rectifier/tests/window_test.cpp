@@ -437,8 +437,11 @@ void RectifierWindowTest::recommendedTypeCanBeCopied() {
         if (!menu || !menu->isVisible()) return;
         poll.stop();
         for (QAction* action : menu->actions()) offered << action->text();
-        QAction* copy = menu->actions().value(0);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
+        // The entry chosen with the keyboard: on Qt 6.8's offscreen platform
+        // a simulated click on it does not trigger it, the keys do on every Qt.
+        QTest::keyClick(menu, Qt::Key_Down);
+        if (menu->activeAction() != menu->actions().value(0)) offered << QStringLiteral("(Down chose no first entry)");
+        QTest::keyClick(menu, Qt::Key_Return);
     });
     poll.start();
     const QPoint at = types->rect().center();

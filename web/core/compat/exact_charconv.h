@@ -1,7 +1,8 @@
 #pragma once
 // Exact conversions between binary64 and decimal text, for a C++ library that
 // has no floating-point to_chars and from_chars (libc++ 13, as in Debian 12's
-// emscripten). Both work on the exact value with integer arithmetic: no long
+// emscripten), or no from_chars and a much larger to_chars (libc++ 18, Debian
+// 13's). Both work on the exact value with integer arithmetic: no long
 // double, no printf or strtod; the one floating-point operation is
 // from_chars's single correctly rounded multiplication or division of two
 // exact binary64 values (Clinger's fast path), used only where arithmetic is
@@ -12,7 +13,7 @@
 // beyond the largest finite value (leaving the value untouched then).
 //
 // Declared in namespace calc_compat so that a native test can compare them
-// with the native library's; compat/libcxx13.h hands them to namespace std.
+// with the native library's; compat/libcxx.h hands them to namespace std.
 
 #include <cfloat>
 #include <charconv>
