@@ -197,7 +197,8 @@ class Tree:
     def _read_cmake(self):
         call = re.compile(r"\b(add_executable|add_library|add_custom_target|add_test|calc_add_\w+)\s*\(\s*(?:NAME\s+)?([^\s)]+)", re.I)
         loop = re.compile(r"\bforeach\s*\(\s*(\w+)\s+(?:IN\s+ITEMS\s+)?([^)]*)\)", re.I)
-        labels = re.compile(r"\bLABELS\s+\"?([\w;]+)")
+        labels = re.compile(r"\bLABELS\s+\"?([\w;${}]+)")
+        single_set = re.compile(r"\bset\s*\(\s*(\w+)\s+([^\s)\"]+)\s*\)", re.I)
         function = re.compile(r"\b(?:function|macro)\s*\(\s*(\w+)", re.I)
         # The commands the CMake files call, CMake's own among them
         # (`add_test`, `set_tests_properties`), are names a document may give.
@@ -206,11 +207,19 @@ class Tree:
             if path.suffix == ".txt" and path.name != "CMakeLists.txt":
                 continue
             text = strip_cmake_comments(path.read_text(encoding="utf-8", errors="replace"))
-            items = {}
+            # What a variable holds where a name uses it: the items of the
+            # last foreach over it above, or the one word it was last set to
+            # above (set(name web_${prefix}_${group}) in a loop, then
+            # add_test(NAME ${name})). Two loops may use one variable name.
+            definitions = []
             for found in loop.finditer(text):
                 if not re.match(r"\s*IN\s+LISTS\b", found.group(2), re.I):
-                    items[found.group(1)] = found.group(2).split()
+                    definitions.append((found.start(), found.group(1), found.group(2).split()))
+            for found in single_set.finditer(text):
+                definitions.append((found.start(), found.group(1), [found.group(2)]))
+            definitions.sort(key=lambda d: d[0])
             for found in call.finditer(text):
+                items = {variable: values for start, variable, values in definitions if start < found.start()}
                 kind, name = found.group(1).lower(), found.group(2)
                 is_test = kind == "add_test" or kind.endswith("_test") or kind.endswith("_tests")
                 for expanded in expand(name, items):
@@ -225,7 +234,9 @@ class Tree:
                         if kind in ("calc_add_gtest", "calc_add_qtest"):
                             self.tests.add(expanded)
             for found in labels.finditer(text):
-                self.labels.update(found.group(1).split(";"))
+                items = {variable: values for start, variable, values in definitions if start < found.start()}
+                for label in found.group(1).split(";"):
+                    self.labels.update(n for n in expand(label, items) if "${" not in n)
             self.functions.update(found.group(1) for found in function.finditer(text))
             self.functions.update(found.group(1).lower() for found in command.finditer(text))
 
@@ -289,12 +300,24 @@ def strip_cmake_comments(text):
 
 
 def expand(name, items):
-    """A name with ${var} of a foreach over known items, once for each."""
-    variables = re.findall(r"\$\{(\w+)\}", name)
+    """A name with ${var} of a foreach over known items, once for each, or of
+    a variable set to one value; innermost first, so that a variable named
+    by another (${prefix_${engine}}) is read once its inner part is known."""
     names = [name]
-    for variable in variables:
-        if variable in items:
-            names = [n.replace("${" + variable + "}", item) for n in names for item in items[variable]]
+    for _ in range(8):
+        changed = False
+        result = []
+        for n in names:
+            known = [v for v in re.findall(r"\$\{(\w+)\}", n) if v in items]
+            if not known:
+                result.append(n)
+                continue
+            variable = known[0]
+            result += [n.replace("${" + variable + "}", item) for item in items[variable]]
+            changed = True
+        names = result
+        if not changed:
+            break
     return names
 
 
