@@ -149,6 +149,15 @@ const done = arguments[0];
 class Worker(unittest.TestCase):
     """A visit, a new build, another visit, and the network off."""
 
+    def assert_each_once(self, addresses):
+        """Every file of the site asked for once. The worker's own script is
+        the exception: the browser checks it for an update at a navigation
+        and again at the page's register() (the service worker's update
+        algorithm), two requests that come apart when the machine is busy."""
+        files = [a for a in addresses if a != "/sw.js"]
+        self.assertEqual(sorted(set(files)), sorted(files), addresses)
+        self.assertIn("/sw.js", addresses)
+
     def setUp(self):
         self.dir = pathlib.Path(tempfile.mkdtemp(prefix="calc-server-test-"))
         self.dir.chmod(0o755)  # nginx reads build B as nobody
@@ -195,7 +204,7 @@ class Worker(unittest.TestCase):
             # the worker took from the browser's HTTP cache.
             first = server.requests()
             addresses = [row[1] for row in first]
-            self.assertEqual(sorted(set(addresses)), sorted(addresses), addresses)
+            self.assert_each_once(addresses)
             self.assertEqual({a.lstrip("/") or "index.html" for a in addresses},
                              {p.name for p in served(OPTIONS.site)})
             sent = sum(row[3] for row in first)
@@ -229,7 +238,7 @@ class Worker(unittest.TestCase):
             self.assertNotEqual(cache_b, cache_a)
             # B's worker too took what B's page had fetched.
             addresses = [row[1] for row in server.requests()[before:]]
-            self.assertEqual(sorted(set(addresses)), sorted(addresses), addresses)
+            self.assert_each_once(addresses)
 
             # The network off: B from its cache, and a 404 for the rest.
             server.stop()
