@@ -746,7 +746,8 @@ TEST(Provenance, EveryRowHasItsLineAndNoRatingExceedsItsSource) {
     const std::vector<Provenance> sources = BuiltInProvenance();
     const Violations v = CheckProvenance(BuiltInCatalogue(), sources);
     EXPECT_TRUE(v.empty()) << v.size() << " violations:\n" << Joined(v);
-    // How much of the catalogue a source backs, as the README gives it.
+    // How much of the catalogue a source backs, as docs/diode-catalogue.md
+    // and the Russian manual give it.
     int ratings = 0, rows = 0, both = 0, named = 0, listedOnly = 0;
     for (const Provenance& p : sources) {
         const int sourced = !p.currentFigure.empty() + !p.voltageFigure.empty();
