@@ -68,11 +68,6 @@ def serve(site):
         server.close()
 
 
-def chromium_flags():
-    """HEADLESS_FLAGS as a list, for a caller that adds its own."""
-    return list(HEADLESS_FLAGS)
-
-
 @contextlib.contextmanager
 def chromium(lang="ru", width=1000, height=700, prefs=None, page_load="normal"):
     """Headless Chromium on a new, empty profile in the language given,

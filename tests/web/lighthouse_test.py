@@ -42,7 +42,7 @@ def main():
     try:
         report = work / "report.json"
         profile = work / "profile"
-        flags = harness.chromium_flags() + [f"--user-data-dir={profile}", "--lang=ru"]
+        flags = [*harness.HEADLESS_FLAGS, f"--user-data-dir={profile}", "--lang=ru"]
         with harness.serve(options.site) as url:
             command = [node, str(options.lighthouse), url, "--quiet", "--output=json", f"--output-path={report}",
                        f"--only-categories={','.join(CATEGORIES)}", f"--chrome-flags={' '.join(flags)}",
