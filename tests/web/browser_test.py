@@ -12,6 +12,7 @@ test make is skipped with the reason.
 """
 
 import argparse
+import contextlib
 import functools
 import json
 import pathlib
@@ -110,15 +111,65 @@ class Page(unittest.TestCase):
     def setUpClass(cls):
         cls._server = harness.serve(OPTIONS.site)
         cls.url = cls._server.__enter__()
-        cls._browser = engines.browser(OPTIONS.engine, lang=cls.lang)
-        cls.browser = cls._browser.__enter__()
         cls.console = []
-        cls.load()
+        cls.start_browser()
 
     @classmethod
     def tearDownClass(cls):
         cls._browser.__exit__(None, None, None)
         cls.stop_server()
+
+    @classmethod
+    def start_browser(cls):
+        cls._browser = engines.browser(OPTIONS.engine, lang=cls.lang)
+        cls.browser = cls._browser.__enter__()
+        cls.load()
+
+    # Now and then a browser crashes under a loaded machine (WebKitGTK did,
+    # once, in CI, in the middle of a test), and would take every test after
+    # it with it. A test during which the browser ended runs once more, in a
+    # new browser on the page as it loads, and the crash is reported with the
+    # browser's own log; a second crash fails the test. A test that failed
+    # with the browser still answering is not run again.
+    def __init__(self, methodName="runTest"):
+        super().__init__(methodName)
+        test = getattr(self, methodName, None)
+        if callable(test):
+            setattr(self, methodName, self._again_after_a_crash(test))
+
+    def _again_after_a_crash(self, test):
+        @functools.wraps(test)
+        def run():
+            try:
+                return test()
+            except Exception as error:
+                if self.browser.alive():
+                    raise
+                print(f"\n{OPTIONS.engine} ended during {self.id()}: {error!r}\n{self.browser.log()}\n"
+                      "(a new browser; the test once more)", file=sys.stderr)
+                cls = type(self)
+                try:
+                    cls._browser.__exit__(None, None, None)
+                except Exception:  # what is left of the browser, gone already
+                    pass
+                cls.start_browser()
+                return test()
+        return run
+
+    @contextlib.contextmanager
+    def subTest(self, *args, **params):
+        """A subtest during which the browser ended ends its test, to be run
+        again (above), instead of failing in each subtest after it."""
+        crash = None
+        with super().subTest(*args, **params):
+            try:
+                yield
+            except Exception as error:
+                if self.browser.alive():
+                    raise
+                crash = error
+        if crash is not None:
+            raise crash
 
     @classmethod
     def stop_server(cls):

@@ -27,7 +27,7 @@ import time
 import zlib
 
 from selenium import webdriver
-from selenium.common.exceptions import NoSuchElementException
+from selenium.common.exceptions import NoSuchElementException, WebDriverException
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.remote.webdriver import WebDriver as RemoteWebDriver
@@ -148,6 +148,19 @@ class Browser:
 
     def clear_emulation(self):
         pass
+
+    def alive(self):
+        """Whether the browser still answers: after an error, it tells a
+        crashed browser from a failing check."""
+        try:
+            return self.js("return 1") == 1
+        except Exception:  # whatever the driver raises once its browser is gone
+            return False
+
+    def log(self):
+        """What the browser and its driver printed, where they print it to a
+        file of their own; for the report of a crash."""
+        return ""
 
     def installability_errors(self):
         raise Unsupported(f"{self.engine}: says nothing of installability")
@@ -277,6 +290,10 @@ class WebKit(SeleniumBrowser):
 
     def console_errors(self):
         return self.js("const e = window.__calcErrors || []; return e.splice(0)")
+
+    def log(self):
+        lines = pathlib.Path(self.log_path).read_text(encoding="utf-8", errors="replace").splitlines()
+        return "\n".join(lines[-60:])
 
     def screenshot(self, path, element=None):
         """WebKitWebDriver's pictures of an element come out black (2.50.6
@@ -467,23 +484,34 @@ def _webkit(lang, width, height):
     home = tempfile.mkdtemp(prefix="calc-web-webkit-")
     # A home of its own: MiniBrowser keeps its caches, its service workers'
     # registrations and their storage under XDG's directories, so that each
-    # run starts on a new, empty profile.
-    env = {**os.environ, "LANGUAGE": lang.replace("-", "_"), "LC_ALL": _locale(lang), "HOME": home,
-           "XDG_CACHE_HOME": f"{home}/cache", "XDG_DATA_HOME": f"{home}/data", "XDG_CONFIG_HOME": f"{home}/config"}
+    # run starts on a new, empty profile. (Mesa makes its shader cache only
+    # in a folder that is there already.)
+    xdg = {f"XDG_{kind.upper()}_HOME": f"{home}/{kind}" for kind in ("cache", "data", "config")}
+    for folder in xdg.values():
+        os.mkdir(folder)
+    env = {**os.environ, **xdg, "LANGUAGE": lang.replace("-", "_"), "LC_ALL": _locale(lang), "HOME": home}
     options = webdriver.WebKitGTKOptions()
     options.binary_location = MINIBROWSER
     for argument in ("--automation", "--javascript-can-access-clipboard=true"):
         options.add_argument(argument)
-    service = WebKitService(WEBKIT_DRIVER, log_path=os.devnull, env=env)
+    # The driver's output and MiniBrowser's, which it starts: read back only
+    # when the browser has crashed.
+    log_path = f"{home}/driver.log"
+    service = WebKitService(WEBKIT_DRIVER, log_path=log_path, env=env)
     service.start()
     driver = None
     try:
         driver = RemoteWebDriver(command_executor=service.service_url, options=options)
         driver.set_window_size(width, height)
-        yield WebKit(driver)
+        browser = WebKit(driver)
+        browser.log_path = log_path
+        yield browser
     finally:
         if driver is not None:
-            driver.quit()
+            try:
+                driver.quit()
+            except WebDriverException:
+                pass  # the browser has crashed: its session is gone with it
         service.stop()
         shutil.rmtree(home, ignore_errors=True)
 
