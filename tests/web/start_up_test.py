@@ -108,24 +108,35 @@ class StartUpState(unittest.TestCase):
             OPTIONS.screenshots.mkdir(parents=True, exist_ok=True)
             driver.save_screenshot(str(OPTIONS.screenshots / name))
 
-    def state_once_ready(self, site, lang):
+    def state_once_ready(self, site, lang, remembered=None):
+        """The windows once the handlers have run; with `remembered`, on a
+        return visit after the page remembered that separator for the
+        browser's language (a memory that no longer holds, as after a
+        change of the browser's own data)."""
         with harness.serve(site) as url, harness.chromium(lang=lang) as driver:
             driver.get(url)
             harness.wait_ready(driver)
+            if remembered is not None:
+                driver.execute_script(
+                    "localStorage.setItem('calculators.decimalSeparator',"
+                    " JSON.stringify({language: navigator.language, separator: arguments[0]}))", remembered)
+                driver.get(url)
+                harness.wait_ready(driver)
             self.assertEqual(harness.console_errors(driver), [])
             return driver.execute_script(STATE)
 
     def test_written_state_is_the_handlers_state(self):
-        for lang, edit1 in (("ru", "15,6"), ("en-US", "15.6")):
-            with self.subTest(lang=lang):
-                written = self.state_once_ready(OPTIONS.site, lang)
-                empty = self.state_once_ready(self.empty, lang)
-                self.assertEqual(written["rectifier"]["fields"][0], ["rectifier-Edit1", edit1])
-                for key in ("rectifier", "fuse"):
-                    self.assertEqual(written[key]["lists"], empty[key]["lists"])
-                    self.assertEqual(written[key]["fields"], empty[key]["fields"])
-                    self.assertEqual(written[key]["html"], empty[key]["html"])
-                self.assertEqual(written["focus"], empty["focus"])
+        for lang, edit1, wrong in (("ru", "15,6", "."), ("en-US", "15.6", ",")):
+            empty = self.state_once_ready(self.empty, lang)
+            for remembered in (None, wrong):
+                with self.subTest(lang=lang, remembered=remembered):
+                    written = self.state_once_ready(OPTIONS.site, lang, remembered)
+                    self.assertEqual(written["rectifier"]["fields"][0], ["rectifier-Edit1", edit1])
+                    for key in ("rectifier", "fuse"):
+                        self.assertEqual(written[key]["lists"], empty[key]["lists"])
+                        self.assertEqual(written[key]["fields"], empty[key]["fields"])
+                        self.assertEqual(written[key]["html"], empty[key]["html"])
+                    self.assertEqual(written["focus"], empty["focus"])
 
     def test_usable_before_the_cores(self):
         """The cores held at the server: the written-in results show, in

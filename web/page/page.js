@@ -10,14 +10,46 @@
 // handlers run as they would on empty windows, taking the written entries in
 // place and keeping any choice the user made meanwhile.
 
-// The decimal separator of a language (separator.js, which the worker that
-// takes it runs as well); the build takes it from here.
-import { decimalSeparator } from "./separator.js";
-
-export { decimalSeparator };
+// The decimal separator of a language, as the desktop takes the locale's:
+// the decimal part of a number written the language's way. A language tag
+// that Intl does not know gives its default language's. The build takes it
+// from here for the page's own language.
+export function decimalSeparator(language) {
+  let format;
+  try {
+    format = new Intl.NumberFormat(language);
+  } catch {
+    format = new Intl.NumberFormat();
+  }
+  const decimal = format.formatToParts(1.5).find((part) => part.type === "decimal");
+  return decimal ? decimal.value : ".";
+}
 
 function localeDecimalSeparator() {
   return decimalSeparator(navigator.language);
+}
+
+// The browser's separator as the last visit found it, for the browser's
+// language then: a return visit shows the texts of its separator before
+// Intl, whose first use loads the language's data and takes tens of
+// milliseconds, has run. Only a first look: the handlers take Intl's.
+const REMEMBERED = "calculators.decimalSeparator";
+
+function rememberedSeparator() {
+  try {
+    const remembered = JSON.parse(localStorage.getItem(REMEMBERED));
+    return remembered && remembered.language === navigator.language ? remembered.separator : null;
+  } catch {
+    return null;  // no storage (a browser's setting), or not ours
+  }
+}
+
+function rememberSeparator(separator) {
+  try {
+    localStorage.setItem(REMEMBERED, JSON.stringify({ language: navigator.language, separator }));
+  } catch {
+    // no storage: every visit waits for Intl
+  }
 }
 
 function control(window, name) {
@@ -51,8 +83,10 @@ function startIndex(list, index) {
 // A browser whose language takes the point, before the cores are here: the
 // written-in texts the build made with the point (data-point), in place of
 // those of the page's language. Only texts: the selections stay.
+let pointTextsTaken = false;
 function takeWrittenTexts(separator) {
-  if (separator !== ".") return;
+  if (separator !== "." || pointTextsTaken) return;
+  pointTextsTaken = true;
   for (const element of document.querySelectorAll(".window [data-point]")) {
     if (element instanceof HTMLOptionElement) element.text = element.dataset.point;
     else element.value = element.dataset.point;
@@ -424,34 +458,9 @@ function compileCores() {
       .then((bytes) => WebAssembly.compile(bytes)));
 }
 
-// The browser's decimal separator, from a worker (separator.js), so that
-// Intl's first use, which loads the language's data, runs beside the page's
-// thread while the cores compile. Where no module worker starts (an older
-// browser), it is taken here.
-function workerDecimalSeparator() {
-  return new Promise((resolve) => {
-    let worker = null;
-    const here = () => {
-      if (worker) worker.terminate();
-      resolve(localeDecimalSeparator());
-    };
-    try {
-      worker = new Worker(new URL("separator.js", import.meta.url), { type: "module" });
-    } catch {
-      here();
-      return;
-    }
-    worker.onmessage = (event) => {
-      worker.terminate();
-      resolve(event.data);
-    };
-    worker.onerror = here;
-  });
-}
-
 async function start() {
-  // The three run side by side: the cores compiling on the browser's
-  // threads, then made ready here; the separator in its worker.
+  // The cores compile on the browser's threads while the separator is taken
+  // here, in a task of its own.
   const compiled = compileCores();
   const cores = import("./calculators.js").then(({ default: createCalculators }) => createCalculators({
     instantiateWasm(imports, receive) {
@@ -462,7 +471,9 @@ async function start() {
     },
   }));
   cores.catch(() => {});  // reported below, once awaited
-  const separator = await workerDecimalSeparator();
+  await nextTask();
+  const separator = localeDecimalSeparator();
+  rememberSeparator(separator);
   takeWrittenTexts(separator);
   let core;
   try {
@@ -484,14 +495,24 @@ async function start() {
   document.documentElement.dataset.ready = "true";
 }
 
+// Once the browser has shown the page as written (its first paint waits for
+// this file to have run): where the written-in results are already right,
+// nothing here delays them. A hidden page has no frames to wait for.
+function afterFirstPaint(task) {
+  if (document.visibilityState === "hidden") setTimeout(task);
+  else requestAnimationFrame(() => setTimeout(task));
+}
+
 // Under node, where the build imports this file for decimalSeparator and
 // fuseModeView, there is no page to start.
 if (typeof document !== "undefined") {
-  start();
-
-  // Offline after the first visit. Where there is no worker (an address on
-  // file: or a browser without them) the page still works online.
-  if ("serviceWorker" in navigator) {
-    navigator.serviceWorker.register("sw.js").catch(() => {});
-  }
+  if (rememberedSeparator() === ".") takeWrittenTexts(".");
+  afterFirstPaint(() => {
+    start();
+    // Offline after the first visit. Where there is no worker (an address on
+    // file: or a browser without them) the page still works online.
+    if ("serviceWorker" in navigator) {
+      navigator.serviceWorker.register("sw.js").catch(() => {});
+    }
+  });
 }

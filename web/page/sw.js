@@ -33,7 +33,23 @@ async function fetchOwn(file) {
   throw new Error(`${file} is not the file of build ${VERSION}`);
 }
 
+// Where the browser routes requests itself (static routes, Chromium), it
+// need not start this worker to answer the page's requests: the hashed
+// files come from this build's cache (from the network if not there), and
+// the page from the server, raced against the handler below for when there
+// is no network. A return visit then waits for no worker.
+function routes() {
+  const pattern = (file) => new URLPattern({ pathname: new URL(file, SCOPE).pathname, baseURL: SCOPE.href });
+  const hashed = Object.keys(FILES).filter((file) => !FRESH.includes(file));
+  return [
+    { condition: { or: hashed.map((file) => ({ urlPattern: pattern(file) })) }, source: { cacheName: CACHE } },
+    { condition: { or: ["./", "index.html"].map((file) => ({ urlPattern: pattern(file), requestMode: "navigate" })) },
+      source: "race-network-and-fetch-handler" },
+  ];
+}
+
 self.addEventListener("install", (event) => {
+  if (event.addRoutes) event.waitUntil(event.addRoutes(routes()));
   event.waitUntil((async () => {
     const responses = await Promise.all(Object.keys(FILES).map(async (file) => [file, await fetchOwn(file)]));
     // Stored only once every file has arrived whole: a cache is a build.
