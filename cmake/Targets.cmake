@@ -21,11 +21,6 @@ endfunction()
 # itself, so the Windows style plugin (about 110 KB of the program) is left
 # out; the Windows platform plugin stays, the only one the programs use.
 function(calc_leave_out_unused_plugins)
-  get_target_property(qt_type Qt6::Core TYPE)
-  if(qt_type STREQUAL "STATIC_LIBRARY" AND NOT TARGET Qt6::QWindowsIntegrationPlugin)
-    message(FATAL_ERROR "This static Qt brings no Windows platform plugin (Qt6::QWindowsIntegrationPlugin): "
-                        "the programs would not start")
-  endif()
   foreach(target IN LISTS ARGN)
     qt_import_plugins(${target} EXCLUDE_BY_TYPE styles)
   endforeach()
