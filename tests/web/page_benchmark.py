@@ -26,7 +26,8 @@ tables (scripts/benchmark --web prints them):
   PerformanceObserver from the document's start: the longest and how many;
 - Lighthouse 12.2.3's performance metrics (tests/web/node_modules), mobile
   and desktop, for the page and the static copy: medians of LIGHTHOUSE_RUNS
-  (default 3), in Debian's Chromium with the harness's headless flags.
+  (default 3; 0 leaves them out), in Debian's Chromium with the harness's
+  headless flags.
 Nothing is asserted: the figures are reported as measured, with the load
 average they were measured at.
 """
@@ -255,6 +256,8 @@ def main():
           + " | ".join(f"{med(counts[k]):.0f} ({max(counts[k])})" for k in ("page", "static")) + " |")
     print("| The longest task of a load, median (longest of all) | "
           + " | ".join(f"{med(longest[k]):.0f} ms ({max(longest[k]):.0f} ms)" for k in ("page", "static")) + " |")
+    if not lighthouse_runs:
+        return  # the timings alone, as asked
     print()
     print(f"| Lighthouse 12.2.3 performance, median of {lighthouse_runs} | Page, mobile | Static copy, mobile "
           f"| Page, desktop | Static copy, desktop |")

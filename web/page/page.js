@@ -31,8 +31,8 @@ function localeDecimalSeparator() {
 
 // The browser's separator as the last visit found it, for the browser's
 // language then: a return visit shows the texts of its separator before
-// Intl, whose first use loads the language's data and takes tens of
-// milliseconds, has run. Only a first look: the handlers take Intl's.
+// Intl, whose first use loads the language's data (about 10 ms in
+// Chromium), has run. Only a first look: the handlers take Intl's.
 const REMEMBERED = "calculators.decimalSeparator";
 
 function rememberedSeparator() {
@@ -503,10 +503,25 @@ function afterFirstPaint(task) {
   else requestAnimationFrame(() => setTimeout(task));
 }
 
+// The separator for the first look at the written-in texts: the one the
+// last visit remembered; else, for a browser in another language than the
+// page's own (a primary subtag of its own), Intl's at once, so that the
+// first paint waits those milliseconds and shows that language's texts
+// rather than the page's with its separator changing a moment later. A
+// browser in the page's language (ru, ru-RU) takes the texts as written,
+// as the build made them for that language; the handlers check it with
+// Intl after the first paint.
+function firstLookSeparator() {
+  const remembered = rememberedSeparator();
+  if (remembered !== null) return remembered;
+  const own = document.documentElement.lang.toLowerCase();
+  return navigator.language.split("-")[0].toLowerCase() === own ? null : localeDecimalSeparator();
+}
+
 // Under node, where the build imports this file for decimalSeparator and
 // fuseModeView, there is no page to start.
 if (typeof document !== "undefined") {
-  if (rememberedSeparator() === ".") takeWrittenTexts(".");
+  if (firstLookSeparator() === ".") takeWrittenTexts(".");
   afterFirstPaint(() => {
     start();
     // Offline after the first visit. Where there is no worker (an address on
