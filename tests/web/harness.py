@@ -69,12 +69,13 @@ def serve(site):
 
 
 @contextlib.contextmanager
-def chromium(lang="ru", width=1000, height=700, prefs=None, page_load="normal"):
+def chromium(lang="ru", width=1000, height=700, prefs=None, page_load="normal", trace=None):
     """Headless Chromium on a new, empty profile in the language given,
     whose console messages the caller reads with console_errors(); prefs
     adds to its preferences (a default or minimum font size). page_load
     "eager" has a navigation return once the document is parsed, not when
-    every file has come."""
+    every file has come. trace, a list of Chromium's trace categories,
+    records those from the start; trace_events() reads them."""
     profile = tempfile.mkdtemp(prefix="calc-web-profile-")
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
@@ -83,7 +84,12 @@ def chromium(lang="ru", width=1000, height=700, prefs=None, page_load="normal"):
                      f"--window-size={width},{height}"):
         options.add_argument(argument)
     options.add_experimental_option("prefs", {"intl.accept_languages": lang, **(prefs or {})})
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    logging = {"browser": "ALL"}
+    if trace:
+        options.add_experimental_option("perfLoggingPrefs", {
+            "traceCategories": ",".join(trace), "enableNetwork": False, "enablePage": False})
+        logging["performance"] = "ALL"
+    options.set_capability("goog:loggingPrefs", logging)
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
     try:
         yield driver
@@ -96,6 +102,18 @@ def wait_ready(driver, timeout=20):
     """Until both windows show their first results."""
     WebDriverWait(driver, timeout).until(
         lambda d: d.execute_script("return document.documentElement.dataset.ready === 'true'"))
+
+
+def trace_events(driver):
+    """The trace events recorded since the last call, for a browser started
+    with trace=: chromium-driver hands them over as it is asked."""
+    import json
+    events = []
+    for entry in driver.get_log("performance"):
+        message = json.loads(entry["message"])["message"]
+        if message.get("method") == "Tracing.dataCollected":
+            events.append(message["params"])
+    return events
 
 
 def console_errors(driver):

@@ -14,7 +14,9 @@ tables (scripts/benchmark --web prints them):
   127.0.0.1) and on a return visit (the page's files from its service
   worker, the copy's from the HTTP cache): medians of the time from the
   navigation's start to the correct start-up results on screen, and their
-  ratios. The static copy's is its first contentful paint; the page's the
+  ratios. The static copy's is its first contentful paint (its time from
+  Chromium's trace, to the microsecond, where the page's own entry for it
+  comes in steps of 4 ms); the page's the
   same where the results written in are those of the browser's language,
   for a browser with the point the moment the page has taken the written-in
   texts with the point (mark "point-texts-taken"), else the moment its
@@ -123,10 +125,25 @@ def visit(driver, url, scripted):
     return driver.execute_script(LOAD)
 
 
+# Chromium's own record of each navigation and its first contentful paint:
+# the paint's time to the microsecond, where the page's entry for it comes in
+# steps of 4 ms (as large as the gap a return visit is judged by).
+TRACE = ("blink.user_timing", "loading")
+
+
+def traced_paints(events):
+    """For each navigation to the server, the time from its start to its
+    first contentful paint, in ms, in the order they were made."""
+    starts = sorted(e["ts"] for e in events if e.get("name") == "navigationStart"
+                    and "127.0.0.1" in json.dumps(e.get("args", {})))
+    paints = sorted(e["ts"] for e in events if e.get("name") == "firstContentfulPaint")
+    return [(min(p for p in paints if p > start) - start) / 1000 for start in starts]
+
+
 def measure(url, lang, scripted):
     """A first and a return visit on a new profile, and on the first the
-    first recalculation."""
-    with harness.chromium(lang=lang) as driver:
+    first recalculation; each visit's paint from the trace."""
+    with harness.chromium(lang=lang, trace=TRACE) as driver:
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": OBSERVER})
         first = visit(driver, url, scripted)
         choice = None
@@ -137,6 +154,11 @@ def measure(url, lang, scripted):
             driver.execute_async_script(
                 "const done = arguments[0]; navigator.serviceWorker.ready.then(() => done())")
         again = visit(driver, url, scripted)
+        paints = traced_paints(harness.trace_events(driver))
+        if len(paints) != 2:
+            raise SystemExit(f"the trace holds {len(paints)} navigations to the server, not the two visits")
+        for load, paint in zip((first, again), paints):
+            load["entry"], load["paint"] = load["paint"], paint
         if harness.console_errors(driver):
             raise SystemExit(f"the page logged errors: {harness.console_errors(driver)}")
     return first, again, choice
