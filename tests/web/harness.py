@@ -6,6 +6,7 @@ Debian's python3 with python3-selenium, chromium, chromium-driver and nginx.
 """
 
 import contextlib
+import json
 import importlib.machinery
 import importlib.util
 import os
@@ -107,7 +108,6 @@ def wait_ready(driver, timeout=20):
 def trace_events(driver):
     """The trace events recorded since the last call, for a browser started
     with trace=: chromium-driver hands them over as it is asked."""
-    import json
     events = []
     for entry in driver.get_log("performance"):
         message = json.loads(entry["message"])["message"]

@@ -157,8 +157,7 @@ def measure(url, lang, scripted):
         paints = traced_paints(harness.trace_events(driver))
         if len(paints) != 2:
             raise SystemExit(f"the trace holds {len(paints)} navigations to the server, not the two visits")
-        for load, paint in zip((first, again), paints):
-            load["entry"], load["paint"] = load["paint"], paint
+        first["paint"], again["paint"] = paints
         if harness.console_errors(driver):
             raise SystemExit(f"the page logged errors: {harness.console_errors(driver)}")
     return first, again, choice
